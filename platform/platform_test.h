@@ -39,6 +39,13 @@ void PlatformSetDispatchHook(PlatformDispatchHook hook);
 // Number of timers started with SetTimer and not killed.
 int PlatformActiveTimerCount();
 
+// While held, the timers read a clock that moves only when the test advances
+// it, starting from the real time at the hold; release returns them to the
+// real clock.
+void PlatformHoldClock();
+void PlatformAdvanceClock(int milliseconds);
+void PlatformReleaseClock();
+
 // Memory device contexts and DIB sections not yet deleted.
 int PlatformLiveGdiObjectCount();
 // File and mapping handles and views not yet closed or unmapped.
