@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(FrameLengths, FramePaceTest, ::testing::Values(2, 7, 20
 class StallTest : public TimerTest, public ::testing::WithParamInterface<int> {};
 
 // After a stall only the ticks of the last 250 ms come, in order; the timers
-// then go on on their grids: the ticks dropped stay dropped, no more go.
+// then go on on their grids: the ticks dropped stay dropped, no more go. A
+// stall of up to 250 ms loses nothing; one of 256 ms loses the level tick
+// that fell due 251 ms before the poll.
 TEST_P(StallTest, CatchesUpAtMostTheLimitThenKeepsTheGrid) {
     const int stallMs = GetParam();
     const std::vector<TimerSpec> timers(std::begin(SCENE_TIMERS), std::end(SCENE_TIMERS));
@@ -140,7 +142,7 @@ TEST_P(StallTest, CatchesUpAtMostTheLimitThenKeepsTheGrid) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StallLengths, StallTest, ::testing::Values(100, 250, 251, 1000, 4321, 600000),
+INSTANTIATE_TEST_SUITE_P(StallLengths, StallTest, ::testing::Values(100, 250, 256, 1000, 4321, 600000),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "ms";
                          });
