@@ -194,7 +194,8 @@ HWND GetFocus();
 // posted messages) or, when the queue is empty, the timer tick that fell due
 // first (see SetTimer). Returns 0 only when the queue is empty and no tick is
 // due, so a loop that polls until 0 before drawing has then received every
-// tick due so far, in due-time order.
+// tick due so far, in due-time order. Input that arrives while a frame is
+// drawn thus comes before the ticks that fell due during that frame.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Queues WM_CHAR / WM_SYSCHAR for key-downs that produce a character.
 BOOL TranslateMessage(const MSG* message);

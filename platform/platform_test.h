@@ -39,6 +39,10 @@ void PlatformSetDispatchHook(PlatformDispatchHook hook);
 // Number of timers started with SetTimer and not killed.
 int PlatformActiveTimerCount();
 
+// Sets the window's client size, as the user dragging its frame would; the
+// WM_SIZE follows through the queue once the window system has done it.
+void PlatformResizeWindow(HWND window, int width, int height);
+
 // While held, the timers read a clock that moves only when the test advances
 // it, starting from the real time at the hold; release returns them to the
 // real clock.
