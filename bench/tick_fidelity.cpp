@@ -2,7 +2,9 @@
 // given seconds each with the main loop drawing frames flat out, counts the
 // ticks of each timer that reach the window procedure and compares them with
 // the nominal count for the time measured. Frames per second are reported
-// beside them, as catching up on ticks must not cost frames.
+// beside them, as catching up on ticks must not cost frames, with the
+// process's processor time per frame (all threads, the renderer's included),
+// which other load on the machine disturbs less than the frame rate.
 //
 //   bench_tick_fidelity [texture folder] [seconds] [WIDTHxHEIGHT ...]
 //
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -50,6 +53,8 @@ struct Run {
     bool closing;
     Clock::time_point start;
     Clock::time_point stop;
+    std::clock_t cpuStart;
+    std::clock_t cpuStop;
     long frames;
     long ticks[4];
     // When the loop last did something: a frame begins right after it.
@@ -98,12 +103,14 @@ void CountFrame(HDC) {
         // The first frame at the size; the count starts here.
         g_run.measuring = true;
         g_run.start = now;
+        g_run.cpuStart = std::clock();
         return;
     }
     ++g_run.frames;
     if (now - g_run.start >= g_run.length) {
         g_run.closing = true;
         g_run.stop = now;
+        g_run.cpuStop = std::clock();
         PostMessageA(g_window, WM_CLOSE, 0, 0);
     }
 }
@@ -123,7 +130,9 @@ bool MeasureAt(WindowSize size, Clock::duration length) {
     }
     const double elapsed = std::chrono::duration<double>(g_run.stop - g_run.start).count();
     bool met = true;
-    std::printf("%4d x %-4d %7.2f s %8.1f", size.width, size.height, elapsed, g_run.frames / elapsed);
+    const double cpuMs = 1000.0 * static_cast<double>(g_run.cpuStop - g_run.cpuStart) / CLOCKS_PER_SEC;
+    std::printf("%4d x %-4d %7.2f s %8.1f %8.2f", size.width, size.height, elapsed, g_run.frames / elapsed,
+                cpuMs / g_run.frames);
     for (const auto& timer : TIMERS) {
         const double nominal = elapsed * 1000.0 / timer.periodMs;
         const double ratio = static_cast<double>(g_run.ticks[timer.id]) / nominal;
@@ -158,7 +167,7 @@ int main(int argc, char** argv) {
     PlatformRecordMessageBoxes(true);
     PlatformSetDispatchHook(CountTick);
     PlatformSetSwapHook(CountFrame);
-    std::printf("%-11s %9s %8s", "window", "measured", "frames/s");
+    std::printf("%-11s %9s %8s %8s", "window", "measured", "frames/s", "cpu ms/f");
     for (const auto& timer : TIMERS) std::printf("  %-22s", timer.name);
     std::printf("\n");
     bool met = true;
