@@ -4,7 +4,10 @@
 // the nominal count for the time measured. Frames per second are reported
 // beside them, as catching up on ticks must not cost frames, with the
 // process's processor time per frame (all threads, the renderer's included),
-// which other load on the machine disturbs less than the frame rate.
+// which other load on the machine disturbs less than the frame rate. The
+// particles alive per frame show what the frames had to draw, and the longest
+// time between two frame beginnings shows a stall beyond the timers' 250 ms
+// catch-up limit, where ticks are dropped by design.
 //
 //   bench_tick_fidelity [texture folder] [seconds] [WIDTHxHEIGHT ...]
 //
@@ -12,10 +15,12 @@
 // it at) the folder with the textures, under a display at least as large as
 // the largest size.
 #include "platform/platform_test.h"
+#include "scene/scene.h"
 #include "shell/shell.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +62,11 @@ struct Run {
     std::clock_t cpuStop;
     long frames;
     long ticks[4];
+    long particles;  // alive at the frames measured, summed
+    Clock::duration longestGap;
     // When the loop last did something: a frame begins right after it.
     Clock::time_point lastActivity;
+    Clock::time_point previousFrame;  // when the last frame measured began
 };
 
 Run g_run;
@@ -104,9 +112,14 @@ void CountFrame(HDC) {
         g_run.measuring = true;
         g_run.start = now;
         g_run.cpuStart = std::clock();
+        g_run.previousFrame = now;
         return;
     }
     ++g_run.frames;
+    g_run.longestGap = std::max(g_run.longestGap, now - g_run.previousFrame);
+    g_run.previousFrame = now;
+    for (const Particle& particle : g_firePool) g_run.particles += particle.active;
+    for (const Particle& particle : g_windPool) g_run.particles += particle.active;
     if (now - g_run.start >= g_run.length) {
         g_run.closing = true;
         g_run.stop = now;
@@ -131,8 +144,10 @@ bool MeasureAt(WindowSize size, Clock::duration length) {
     const double elapsed = std::chrono::duration<double>(g_run.stop - g_run.start).count();
     bool met = true;
     const double cpuMs = 1000.0 * static_cast<double>(g_run.cpuStop - g_run.cpuStart) / CLOCKS_PER_SEC;
-    std::printf("%4d x %-4d %7.2f s %8.1f %8.2f", size.width, size.height, elapsed, g_run.frames / elapsed,
-                cpuMs / g_run.frames);
+    const double gapMs = std::chrono::duration<double, std::milli>(g_run.longestGap).count();
+    std::printf("%4d x %-4d %7.2f s %8.1f %8.2f %9.1f %7.0f", size.width, size.height, elapsed,
+                g_run.frames / elapsed, cpuMs / g_run.frames,
+                static_cast<double>(g_run.particles) / g_run.frames, gapMs);
     for (const auto& timer : TIMERS) {
         const double nominal = elapsed * 1000.0 / timer.periodMs;
         const double ratio = static_cast<double>(g_run.ticks[timer.id]) / nominal;
@@ -167,7 +182,8 @@ int main(int argc, char** argv) {
     PlatformRecordMessageBoxes(true);
     PlatformSetDispatchHook(CountTick);
     PlatformSetSwapHook(CountFrame);
-    std::printf("%-11s %9s %8s %8s", "window", "measured", "frames/s", "cpu ms/f");
+    std::printf("%-11s %9s %8s %8s %9s %7s", "window", "measured", "frames/s", "cpu ms/f", "particles",
+                "gap ms");
     for (const auto& timer : TIMERS) std::printf("  %-22s", timer.name);
     std::printf("\n");
     bool met = true;
