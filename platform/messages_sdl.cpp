@@ -13,17 +13,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A timer's ticks fall due on a fixed grid, one period apart from the call
+// that started it; `due` is the oldest tick not yet delivered.
 struct Timer {
     HWND window;
     UINT_PTR id;
     Clock::duration period;
     Clock::time_point due;
-    bool pending;  // one tick waits to be taken
 };
 
+// Ticks that fell due this long ago or longer are dropped: longer than any
+// frame of a working program, so ordinary slow frames lose nothing, and short
+// enough that after a stall the scene resumes without a burst of catch-up.
+constexpr Clock::duration TICK_BACKLOG_LIMIT = std::chrono::milliseconds(250);
+
 std::deque<MSG> g_queue;
-std::vector<Timer> g_timers;
+std::vector<Timer> g_timers;  // in the order they were started
 PlatformDispatchHook g_dispatchHook;
+bool g_clockHeld;
+Clock::time_point g_heldTime;
+
+Clock::time_point Now() {
+    return g_clockHeld ? g_heldTime : Clock::now();
+}
 
 DWORD MessageTime() {
     return static_cast<DWORD>(SDL_GetTicks());
@@ -33,26 +45,28 @@ void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     g_queue.push_back(MSG{window, message, wParam, lParam, MessageTime(), POINT{0, 0}});
 }
 
-// Flags each timer whose time has come. A tick already waiting absorbs the
-// ones that fall due meanwhile, and the schedule stays on its own grid, so a
-// busy loop loses ticks rather than drifting or catching up in bursts.
-void FlagDueTimers() {
-    const Clock::time_point now = Clock::now();
+// Moves each timer past the ticks that fell due TICK_BACKLOG_LIMIT or longer
+// before `now`, in whole periods, so it stays on its grid.
+void DropStaleTicks(Clock::time_point now) {
     for (Timer& timer : g_timers) {
-        if (now < timer.due) continue;
-        timer.pending = true;
-        const auto missed = (now - timer.due) / timer.period;
-        timer.due += timer.period * (missed + 1);
+        const Clock::duration late = now - timer.due;
+        if (late < TICK_BACKLOG_LIMIT) continue;
+        timer.due += timer.period * ((late - TICK_BACKLOG_LIMIT) / timer.period + 1);
     }
 }
 
-// The waiting tick that fell due first, or none.
-Timer* NextPendingTimer() {
+// The timer whose waiting tick fell due first, or none if no tick is due.
+// Equal due times go to the timer started first.
+Timer* NextDueTimer(Clock::time_point now) {
     Timer* next = nullptr;
     for (Timer& timer : g_timers) {
-        if (timer.pending && (!next || timer.due < next->due)) next = &timer;
+        if (timer.due <= now && (!next || timer.due < next->due)) next = &timer;
     }
     return next;
+}
+
+MSG TickMessage(const Timer& timer) {
+    return MSG{timer.window, WM_TIMER, timer.id, 0, MessageTime(), POINT{0, 0}};
 }
 
 WPARAM VirtualKeyFromScancode(SDL_Scancode scancode, SDL_Keycode keycode) {
@@ -206,7 +220,6 @@ void PlatformPumpEvents() {
             TranslateWindowEvent(event.window);
         }
     }
-    FlagDueTimers();
 }
 
 void PlatformForgetWindow(HWND window) {
@@ -221,10 +234,10 @@ void PlatformForgetWindow(HWND window) {
 // Runs while a modal box is up. SDL belongs to the box's thread meanwhile, so
 // this loop keeps to our own queue and clock: ticks and queued size and paint
 // messages reach their procedures; input for the windows is discarded, as the
-// box holds the input; everything else waits for the main loop.
+// box holds the input; everything else waits for the main loop. Ticks come as
+// PeekMessageA hands them out: every one that is due, in due-time order.
 void PlatformModalLoop(HWND, bool (*done)(void*), void* context) {
     while (!done(context)) {
-        FlagDueTimers();
         std::deque<MSG> kept;
         while (!g_queue.empty()) {
             MSG message = g_queue.front();
@@ -236,9 +249,12 @@ void PlatformModalLoop(HWND, bool (*done)(void*), void* context) {
             }
         }
         g_queue.insert(g_queue.begin(), kept.begin(), kept.end());
-        while (Timer* timer = NextPendingTimer()) {
-            timer->pending = false;
-            MSG tick{timer->window, WM_TIMER, timer->id, 0, MessageTime(), POINT{0, 0}};
+        const Clock::time_point now = Now();
+        DropStaleTicks(now);
+        while (Timer* timer = NextDueTimer(now)) {
+            // Taken before the dispatch: the procedure may start or kill timers.
+            const MSG tick = TickMessage(*timer);
+            timer->due += timer->period;
             DispatchMessageA(&tick);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -252,9 +268,11 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
         if (removeFlags & PM_REMOVE) g_queue.pop_front();
         return TRUE;
     }
-    if (Timer* timer = NextPendingTimer()) {
-        *message = MSG{timer->window, WM_TIMER, timer->id, 0, MessageTime(), POINT{0, 0}};
-        if (removeFlags & PM_REMOVE) timer->pending = false;
+    const Clock::time_point now = Now();
+    DropStaleTicks(now);
+    if (Timer* timer = NextDueTimer(now)) {
+        *message = TickMessage(*timer);
+        if (removeFlags & PM_REMOVE) timer->due += timer->period;
         return TRUE;
     }
     return FALSE;
@@ -292,15 +310,10 @@ void PostQuitMessage(int exitCode) {
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC) {
+    // Starting a running timer again puts it on a new grid, as the last one started.
+    KillTimer(window, id);
     const Clock::duration period = std::chrono::milliseconds(std::max(periodMs, 1u));
-    for (Timer& timer : g_timers) {
-        if (timer.window == window && timer.id == id) {
-            timer.period = period;
-            timer.due = Clock::now() + period;
-            return id;
-        }
-    }
-    g_timers.push_back(Timer{window, id, period, Clock::now() + period, false});
+    g_timers.push_back(Timer{window, id, period, Now() + period});
     return id;
 }
 
@@ -319,4 +332,17 @@ void PlatformSetDispatchHook(PlatformDispatchHook hook) {
 
 int PlatformActiveTimerCount() {
     return static_cast<int>(g_timers.size());
+}
+
+void PlatformHoldClock() {
+    g_heldTime = Clock::now();
+    g_clockHeld = true;
+}
+
+void PlatformAdvanceClock(int milliseconds) {
+    g_heldTime += std::chrono::milliseconds(milliseconds);
+}
+
+void PlatformReleaseClock() {
+    g_clockHeld = false;
 }

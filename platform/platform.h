@@ -189,9 +189,13 @@ BOOL GetClientRect(HWND window, RECT* rect);
 // The window that has the keyboard focus, or none.
 HWND GetFocus();
 
-// Never blocks. Translates pending window-system events into messages; a due
-// timer becomes WM_TIMER once the queue holds nothing else. Returns 0 when no
-// message is there.
+// Never blocks. Translates pending window-system events into messages and
+// hands out one message per call: the oldest queued one (input, size, close,
+// posted messages) or, when the queue is empty, the timer tick that fell due
+// first (see SetTimer). Returns 0 only when the queue is empty and no tick is
+// due, so a loop that polls until 0 before drawing has then received every
+// tick due so far, in due-time order. Input that arrives while a frame is
+// drawn thus comes before the ticks that fell due during that frame.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Queues WM_CHAR / WM_SYSCHAR for key-downs that produce a character.
 BOOL TranslateMessage(const MSG* message);
@@ -206,13 +210,19 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
 // Periodic timer without a timer procedure: each expiry arrives as WM_TIMER
-// with the id in wParam. At most one tick of a timer waits in the queue; ticks
-// that fall due while one waits are lost, and the schedule does not drift.
+// with the id in wParam. Tick n falls due n periods after the call, on a grid
+// that does not drift with the caller's pace, and every tick is delivered
+// however long the caller takes between polls. Ticks of all timers come in the
+// order of their due times; equal due times go to the timer started first.
+// After a stall (a suspended machine, a stopped process) ticks that fell due
+// 250 ms or more ago are dropped and the timer goes on on its grid. Starting
+// a running timer again puts it on a new grid, as the last one started.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Modal box with one OK button, owned by window (may be none). While it is up,
-// timer ticks keep reaching the owner's procedure; input to the owner is held.
+// timer ticks keep reaching the owner's procedure, every due tick in due-time
+// order as PeekMessageA hands them out; input to the owner is held.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // ---------------------------------------------------------------------------

@@ -45,7 +45,7 @@ void PlatformClientSize(PlatformWindow* window, int* width, int* height);
 LRESULT PlatformSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Drops the window's timers and queued messages before it is destroyed.
 void PlatformForgetWindow(HWND window);
-// Translates pending SDL events into queued messages and flags due timers.
+// Translates pending SDL events into queued messages.
 void PlatformPumpEvents();
 // Runs the owner's timers and queued messages (input held back) until done()
 // says the modal box has been closed.

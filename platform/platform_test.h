@@ -39,6 +39,17 @@ void PlatformSetDispatchHook(PlatformDispatchHook hook);
 // Number of timers started with SetTimer and not killed.
 int PlatformActiveTimerCount();
 
+// Sets the window's client size, as the user dragging its frame would; the
+// WM_SIZE follows through the queue once the window system has done it.
+void PlatformResizeWindow(HWND window, int width, int height);
+
+// While held, the timers read a clock that moves only when the test advances
+// it, starting from the real time at the hold; release returns them to the
+// real clock.
+void PlatformHoldClock();
+void PlatformAdvanceClock(int milliseconds);
+void PlatformReleaseClock();
+
 // Memory device contexts and DIB sections not yet deleted.
 int PlatformLiveGdiObjectCount();
 // File and mapping handles and views not yet closed or unmapped.

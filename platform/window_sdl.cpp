@@ -200,3 +200,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
     }
 }
+
+void PlatformResizeWindow(HWND window, int width, int height) {
+    if (IsLiveWindow(window)) SDL_SetWindowSize(window->sdl, width, height);
+}
