@@ -47,7 +47,7 @@ work=$(cd "$work" && pwd -P)
 # ---------------------------------------------------------------- the tree
 
 if [ "$mode" = prefix ]; then
-  prefix=$work/home/someone/.local
+  prefix="$work/home/some one/.local"
   "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || {
     cat "$work/install.log"
     fail "cmake --install"
@@ -86,7 +86,7 @@ elif [ "$mode" = deb ]; then
     note "SKIPPED lintian: not installed"
   fi
   # Unpacked somewhere no build or install path knows of.
-  root=$work/unpacked/elsewhere
+  root="$work/unpacked/some where"
   mkdir -p "$root"
   dpkg-deb -x "$deb" "$root"
   prefix=$root/usr
