@@ -34,8 +34,8 @@ have() {
 app_pid=
 xvfb_pid=
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
@@ -58,7 +58,9 @@ elif [ "$mode" = deb ]; then
     fail "cpack -G DEB"
   }
   set -- "$work"/package/tessavine_*.deb
-  [ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single tessavine_*.deb: $*"
+  if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    fail "cpack made no single tessavine_*.deb: $*"
+  fi
   deb=$1
   note "package $(basename "$deb")"
   for field in Package Version Architecture Maintainer Section Depends Description; do
@@ -113,7 +115,7 @@ for size in 48 64 128 256; do
   header=$(od -A n -t x1 -N 24 "$icon" | tr -d ' \n')
   expected_size=$(printf '%08x%08x' "$size" "$size")
   case $header in
-    89504e470d0a1a0a0000000d49484452$expected_size) ;;
+    89504e470d0a1a0a0000000d49484452"$expected_size") ;;
     *) fail "$icon is not a ${size}x${size} PNG" ;;
   esac
 done
