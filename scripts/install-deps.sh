@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for running the scene
-# ("run") or for building and testing everything ("test").
+# ("run"), for building and testing everything ("test"), for making the
+# Debian package ("package") or for making the README's animation
+# ("animation").
 set -euo pipefail
 
 run_packages=(cmake g++ make pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev)
-test_packages=("${run_packages[@]}" xvfb xauth googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev)
+# dpkg-dev: dpkg-shlibdeps, which computes the package's dependencies.
+package_packages=("${run_packages[@]}" dpkg-dev)
+# The install tests: the validators, lintian, and xdotool, xwininfo
+# (x11-utils) and ImageMagick to drive and photograph the installed program.
+test_packages=("${package_packages[@]}" xvfb xauth googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  desktop-file-utils appstream mandoc lintian xdotool x11-utils imagemagick)
+animation_packages=("${run_packages[@]}" xvfb xauth webp)
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  package) wanted=("${package_packages[@]}") ;;
+  animation) wanted=("${animation_packages[@]}") ;;
+  *) echo "usage: $0 [run|test|package|animation]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
 # optimised build with warnings as errors, the sanitizer build, and a bounded
-# fuzzing run of the bitmap reader. Uses Xvfb when there is no display.
+# fuzzing run of the bitmap reader.
+#
+# The rendering tests compare frames with pictures made by Mesa's software
+# renderer, llvmpipe, so the tests always run on it: on a private Xvfb started
+# here whatever DISPLAY says, with Mesa forced for every test process, even on
+# a desktop with a GPU driver in use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 jobs="$(nproc)"
 
+unset WAYLAND_DISPLAY
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe __GLX_VENDOR_LIBRARY_NAME=mesa SDL_VIDEODRIVER=x11
+
 # -noreset: by default Xvfb resets whenever its last client leaves, and a
 # test process that connects during the reset is refused its display.
 with_display() {
-  if [ -n "${DISPLAY:-}" ]; then
-    "$@"
-  else
-    xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" "$@"
-  fi
+  xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" "$@"
 }
 
 echo "== optimised build, warnings as errors"

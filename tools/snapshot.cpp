@@ -1,10 +1,12 @@
-// snapshot.cpp -- renders one frame of the scene into a PNG file: the real
-// start-up, the real timer steps over a simulated stretch of time, the real
-// frame, read from the back buffer before the swap. Needs a display (run it
-// under xvfb-run on a headless machine).
+// snapshot.cpp -- renders one frame of the scene into a PNG file, or a
+// sequence of frames into a folder: the real start-up, the real timer steps
+// over a simulated stretch of time, the real frame, read from the back buffer
+// before the swap. Needs a display (run it under xvfb-run on a headless
+// machine).
 //
 //   snapshot --out FILE [--size WxH] [--ms N] [--textures DIR]
 //            [--off ELEMENT[,ELEMENT...]] [--press KEY@MS ...] [--first]
+//            [--frames COUNT --every MS]
 //
 // --size    client area, default 640x480
 // --ms      simulated time after start-up, default 0; every timer tick due
@@ -16,6 +18,9 @@
 // --first   read the very first frame after start-up (no frame before it);
 //           otherwise one frame is drawn and swapped at start, as the main
 //           loop does, and the picture is the frame after the ticks
+// --frames  COUNT pictures instead of one, the first at --ms and each next
+//           one --every milliseconds of timer ticks later; --out is then a
+//           folder, which receives 0000.png, 0001.png, ...
 #include "tools/offscreen.h"
 
 #include "platform/platform.h"
@@ -37,7 +42,8 @@ struct KeyPress {
 int Usage() {
     std::fprintf(stderr,
                  "usage: snapshot --out FILE [--size WxH] [--ms N] [--textures DIR]\n"
-                 "                [--off earth,water,air,fire] [--press F1..F4@MS ...] [--first]\n");
+                 "                [--off earth,water,air,fire] [--press F1..F4@MS ...] [--first]\n"
+                 "                [--frames COUNT --every MS]\n");
     return 2;
 }
 
@@ -68,6 +74,8 @@ int main(int argc, char** argv) {
     int height = 480;
     int ms = 0;
     bool first = false;
+    int frames = 0;
+    int every = 0;
     std::vector<KeyPress> presses;
 
     for (int i = 1; i < argc; i++) {
@@ -106,15 +114,27 @@ int main(int argc, char** argv) {
                 return Usage();
             }
             presses.push_back(KeyPress{std::atoi(pressText.c_str() + at + 1), key});
+        } else if (arg == "--frames" && hasValue) {
+            frames = std::atoi(argv[++i]);
+            if (frames <= 0 || frames > 10000) {
+                return Usage();
+            }
+        } else if (arg == "--every" && hasValue) {
+            every = std::atoi(argv[++i]);
+            if (every <= 0) {
+                return Usage();
+            }
         } else if (arg == "--first") {
             first = true;
         } else {
             return Usage();
         }
     }
-    if (out.empty()) {
+    if (out.empty() || (frames > 0) != (every > 0)) {
         return Usage();
     }
+    const bool sequence = frames > 0;
+    const int endMs = sequence ? ms + (frames - 1) * every : ms;
     std::stable_sort(presses.begin(), presses.end(),
                      [](const KeyPress& a, const KeyPress& b) { return a.atMs < b.atMs; });
 
@@ -132,20 +152,43 @@ int main(int argc, char** argv) {
     }
     // Each key goes down just before the ticks of its millisecond.
     int now = 0;
-    for (const KeyPress& press : presses) {
-        int before = std::min(std::max(press.atMs, 0), ms) - 1;
-        if (before > now) {
-            RunSnapshotTimeline(now, before);
-            now = before;
+    std::size_t nextPress = 0;
+    auto advanceTo = [&](int targetMs) {
+        while (nextPress < presses.size() &&
+               std::min(std::max(presses[nextPress].atMs, 0), endMs) <= targetMs) {
+            int before = std::min(std::max(presses[nextPress].atMs, 0), endMs) - 1;
+            if (before > now) {
+                RunSnapshotTimeline(now, before);
+                now = before;
+            }
+            PressSnapshotKey(presses[nextPress].key);
+            nextPress++;
         }
-        PressSnapshotKey(press.key);
+        RunSnapshotTimeline(now, targetMs);
+        now = targetMs;
+    };
+
+    std::string failed;
+    if (!sequence) {
+        advanceTo(endMs);
+        RenderSnapshotFrame(&image);
+        if (!WriteSnapshotPng(out, image)) {
+            failed = out;
+        }
     }
-    RunSnapshotTimeline(now, ms);
-    RenderSnapshotFrame(&image);
-    bool written = WriteSnapshotPng(out, image);
+    for (int frame = 0; sequence && frame < frames && failed.empty(); frame++) {
+        advanceTo(ms + frame * every);
+        RenderSnapshotFrame(&image);
+        char name[16];
+        std::snprintf(name, sizeof name, "/%04d.png", frame);
+        if (!WriteSnapshotPng(out + name, image)) {
+            failed = out + name;
+        }
+        SwapSnapshotBuffers();
+    }
     CloseSnapshotWindow();
-    if (!written) {
-        std::fprintf(stderr, "snapshot: cannot write %s\n", out.c_str());
+    if (!failed.empty()) {
+        std::fprintf(stderr, "snapshot: cannot write %s\n", failed.c_str());
         return 1;
     }
     return 0;

@@ -1,0 +1,253 @@
+#!/bin/sh
+# install_test.sh MODE BUILD_DIR WORK_DIR CMAKE CPACK
+#
+# MODE prefix: `cmake --install` of BUILD_DIR into a prefix inside WORK_DIR.
+# MODE deb:    `cpack -G DEB` of BUILD_DIR, lintian on the package, and its
+#              contents unpacked with `dpkg-deb -x` into a folder of WORK_DIR.
+# Either way the tree is checked file by file, the desktop entry, the
+# AppStream metadata and the manual page go through their validators (each
+# skipped only when it is not installed), and the installed tessavine command
+# is started through a symbolic link from an unrelated empty folder on a
+# private Xvfb: the top of its window must show the dark night sky, which
+# needs the textures, and closing it with the note must end it with 0.
+set -eu
+
+mode=$1
+build=$2
+work=$3
+cmake=$4
+cpack=$5
+app_id=io.github.tessavine.Tessavine
+textures="moon fire wind water cloud earth stars smoke flame wood grass flag e w a f cont"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+note() {
+  echo "-- $*"
+}
+have() {
+  command -v "$1" >/dev/null 2>&1
+}
+
+app_pid=
+xvfb_pid=
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd -P)
+
+# ---------------------------------------------------------------- the tree
+
+if [ "$mode" = prefix ]; then
+  prefix="$work/home/some one/.local"
+  "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || {
+    cat "$work/install.log"
+    fail "cmake --install"
+  }
+elif [ "$mode" = deb ]; then
+  "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 || {
+    cat "$work/cpack.log"
+    fail "cpack -G DEB"
+  }
+  set -- "$work"/package/tessavine_*.deb
+  if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    fail "cpack made no single tessavine_*.deb: $*"
+  fi
+  deb=$1
+  note "package $(basename "$deb")"
+  for field in Package Version Architecture Maintainer Section Depends Description; do
+    value=$(dpkg-deb -f "$deb" "$field")
+    [ -n "$value" ] || fail "the package has no $field field"
+    echo "   $field: $(echo "$value" | head -1)"
+  done
+  dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "Depends does not name SDL2 (shlibdeps not run?)"
+  dpkg-deb -f "$deb" Depends | grep -q 'libgl1\($\|[ ,]\)' || fail "Depends does not name libgl1, which SDL opens"
+  dpkg-deb -f "$deb" Description | sed -n 2p | grep -q . || fail "the package has no long description"
+  # Every path under /usr, owned by root.
+  dpkg-deb -c "$deb" >"$work/contents"
+  outside=$(awk '{print $6}' "$work/contents" | grep -v -e '^\./$' -e '^\./usr/' || true)
+  [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
+  others=$(awk '$2 != "root/root"' "$work/contents")
+  [ -z "$others" ] || fail "files not owned by root: $others"
+  if have lintian; then
+    # Errors fail the test; warnings are printed for the record.
+    lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || {
+      cat "$work/lintian.log"
+      fail "lintian found errors"
+    }
+    sed 's/^/   lintian: /' "$work/lintian.log"
+  else
+    note "SKIPPED lintian: not installed"
+  fi
+  # Unpacked somewhere no build or install path knows of.
+  root="$work/unpacked/some where"
+  mkdir -p "$root"
+  dpkg-deb -x "$deb" "$root"
+  prefix=$root/usr
+else
+  fail "unknown mode $mode (prefix or deb)"
+fi
+
+note "checking the tree in $prefix"
+[ -x "$prefix/bin/tessavine" ] || fail "no executable bin/tessavine"
+head -1 "$prefix/bin/tessavine" | grep -q '^#!/bin/sh' || fail "bin/tessavine is not a sh script"
+[ -x "$prefix/libexec/tessavine/tessavine" ] || fail "no executable libexec/tessavine/tessavine"
+for texture in $textures; do
+  [ -s "$prefix/share/tessavine/$texture.bmp" ] || fail "no texture share/tessavine/$texture.bmp"
+done
+[ -f "$prefix/share/applications/$app_id.desktop" ] || fail "no desktop entry"
+[ -f "$prefix/share/metainfo/$app_id.metainfo.xml" ] || fail "no AppStream metadata"
+[ -f "$prefix/share/man/man6/tessavine.6.gz" ] || fail "no manual page"
+gzip -t "$prefix/share/man/man6/tessavine.6.gz" || fail "the manual page is not gzip data"
+[ -f "$prefix/share/doc/tessavine/copyright" ] || fail "no copyright file"
+for size in 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png
+  [ -f "$icon" ] || fail "no ${size}x${size} icon"
+  # PNG signature, then the IHDR chunk: width and height as 32-bit big-endian.
+  header=$(od -A n -t x1 -N 24 "$icon" | tr -d ' \n')
+  expected_size=$(printf '%08x%08x' "$size" "$size")
+  case $header in
+    89504e470d0a1a0a0000000d49484452"$expected_size") ;;
+    *) fail "$icon is not a ${size}x${size} PNG" ;;
+  esac
+done
+# Nothing that points into the build folder or to where the tree was put.
+for text in "$prefix/bin/tessavine" "$prefix/share/applications/$app_id.desktop" \
+  "$prefix/share/metainfo/$app_id.metainfo.xml"; do
+  if grep -q -e "$build" -e "$work" "$text"; then
+    fail "$text names an absolute build or install path"
+  fi
+done
+grep -q '^Exec=tessavine$' "$prefix/share/applications/$app_id.desktop" || fail "the desktop entry does not start tessavine"
+grep -q "^Icon=$app_id\$" "$prefix/share/applications/$app_id.desktop" || fail "the desktop entry names another icon"
+
+# ---------------------------------------------------------------- validators
+
+if have desktop-file-validate; then
+  desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+  note "desktop-file-validate: clean"
+else
+  note "SKIPPED desktop-file-validate: not installed"
+fi
+if have appstreamcli; then
+  appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+else
+  note "SKIPPED appstreamcli: not installed"
+fi
+if have mandoc; then
+  mandoc -T lint -W warning "$prefix/share/man/man6/tessavine.6.gz" || fail "mandoc -T lint"
+  note "mandoc -T lint: clean"
+else
+  note "SKIPPED mandoc: not installed"
+fi
+
+# ---------------------------------------------------------------- the command
+
+# Without its data folder the command says so and fails.
+mkdir -p "$work/lonely/bin"
+cp "$prefix/bin/tessavine" "$work/lonely/bin/"
+if "$work/lonely/bin/tessavine" 2>"$work/lonely.err"; then
+  fail "tessavine without a data folder exited with 0"
+fi
+grep -q 'data folder' "$work/lonely.err" || fail "tessavine without a data folder did not say why: $(cat "$work/lonely.err")"
+note "without its data folder: $(cat "$work/lonely.err")"
+
+for tool in Xvfb xdotool xwininfo import convert; do
+  have "$tool" || {
+    echo "SKIPPED the run of the installed command: $tool is not installed"
+    exit 77
+  }
+done
+
+# A private display, whatever DISPLAY says; the server picks a free number.
+rm -f "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 300); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || {
+  cat "$work/xvfb.log"
+  fail "Xvfb did not start"
+}
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe __GLX_VENDOR_LIBRARY_NAME=mesa SDL_VIDEODRIVER=x11
+
+# Started through a link, as a packaged command often is, from a folder that
+# has nothing to do with the program.
+mkdir -p "$work/links" "$work/empty"
+ln -s "$prefix/bin/tessavine" "$work/links/tessavine"
+(cd "$work/empty" && exec "$work/links/tessavine") >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Tessavine$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$window" ] || {
+  cat "$work/app.log"
+  fail "no Tessavine window appeared"
+}
+note "window $window"
+# Some frames in, the sky is drawn.
+sleep 2
+import -window "$window" "$work/window.png" || fail "cannot take a screenshot"
+# The top third of the client area: the sky with its stars, dark blue,
+# against the white an untextured scene shows there.
+sky=$(convert "$work/window.png" -gravity north -crop 100%x33%+0+0 +repage -colorspace gray -format '%[fx:mean]' info:)
+note "mean brightness of the sky: $sky"
+awk -v sky="$sky" 'BEGIN { exit !(sky < 0.35) }' || fail "the top of the window is not night sky (mean $sky): textures not found?"
+
+# Alt+F4 is a close request; the closing note answers it. SDL takes the
+# keyboard focus a moment after the window gets it.
+xdotool windowfocus --sync "$window"
+sleep 0.5
+xdotool key alt+F4
+# SDL shows the box from a child process of its own, so it is found by its
+# title (xwininfo: this xdotool does not see the box's name).
+box=
+for _ in $(seq 200); do
+  box=$(xwininfo -root -tree 2>/dev/null | awk '/ "Thanks\.": / { print $1; exit }')
+  [ -n "$box" ] && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$box" ] || {
+  cat "$work/app.log"
+  fail "no closing note after Alt+F4"
+}
+note "closing note $box"
+xdotool windowfocus --sync "$box"
+sleep 0.3
+xdotool key Return
+status=0
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+  fail "tessavine still runs after the closing note was dismissed"
+fi
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || {
+  cat "$work/app.log"
+  fail "tessavine exited with $status"
+}
+note "closed with exit code 0"
+echo "PASS: install_$mode"
