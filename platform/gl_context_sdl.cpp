@@ -78,10 +78,15 @@ int Distance(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request) {
 
 int PlatformPreferredFormat() {
     if (!PlatformInitVideo()) return 0;
+    // Every format is probed now, before the window that is to use one is
+    // made. SDL's EGL back-ends (Wayland, offscreen) keep the configuration
+    // of the last OpenGL window made and give it to new contexts, so a probe
+    // after the window would leave the window a context it cannot take.
+    int preferred = 0;
     for (int index = 0; index < FORMAT_COUNT; ++index) {
-        if (DisplayOffers(index)) return index + 1;
+        if (DisplayOffers(index) && preferred == 0) preferred = index + 1;
     }
-    return 0;
+    return preferred;
 }
 
 void PlatformRequestFormat(int format) {

@@ -1,7 +1,8 @@
 // The whole program on displays unlike the usual one: an OpenGL 1.1
-// implementation (run with MESA_GL_VERSION_OVERRIDE=1.1) and a screen of 16
-// bits per pixel (run on an Xvfb of its own). CTest picks the test for each
-// display; see CMakeLists.txt beside this file.
+// implementation (run with MESA_GL_VERSION_OVERRIDE=1.1), a screen of 16 bits
+// per pixel (run on an Xvfb of its own) and SDL's EGL-based offscreen driver
+// when the user names it (SDL_VIDEODRIVER=offscreen). CTest picks the test
+// for each display; see CMakeLists.txt beside this file.
 #include "platform/platform_test.h"
 #include "shell/shell.h"
 
@@ -99,6 +100,18 @@ TEST(SixteenBitDisplay, RunsTheSceneInSixteenBitColour) {
     EXPECT_EQ(g_watch.redBits, 5);
     EXPECT_EQ(g_watch.greenBits, 6);
     EXPECT_EQ(g_watch.blueBits, 5);
+    EXPECT_EQ(g_watch.whiteCentres, 0) << "frames that left the window white";
+    EXPECT_TRUE(g_watch.errorsAfterFirstFrame.empty());
+    ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(PlatformRecordedMessageBoxes()[0].caption, "Thanks.");
+}
+
+// The offscreen driver shares SDL's EGL code with Wayland: a context must be
+// made for the configuration the window was made with.
+TEST(OffscreenDriver, RunsTheSceneWhenTheUserAsksForIt) {
+    EXPECT_EQ(RunWatched(), 0) << BoxesShown();
+    EXPECT_GE(g_watch.frames, FRAMES_TO_WATCH);
+    EXPECT_FALSE(g_watch.version.empty()) << "no context was current";
     EXPECT_EQ(g_watch.whiteCentres, 0) << "frames that left the window white";
     EXPECT_TRUE(g_watch.errorsAfterFirstFrame.empty());
     ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u);
