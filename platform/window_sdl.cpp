@@ -89,6 +89,12 @@ bool PlatformInitVideo() {
         g_videoFailed = true;
         return false;
     }
+    // SDL loads the OpenGL library with the first OpenGL window and unloads
+    // it with the last; loaded here, it stays for the whole run instead of
+    // coming and going with each probe of the pixel formats (on EGL a full
+    // set-up and tear-down of the driver each time). A failure shows later,
+    // when no OpenGL window can be made.
+    SDL_GL_LoadLibrary(nullptr);
     g_videoUp = true;
     return true;
 }
