@@ -6,12 +6,13 @@
 
 namespace {
 
+bool g_closeSent;
+
 // A second close request queued behind the first, as when the close button
 // is clicked twice or the window manager repeats its request.
 void CloseTwiceAtOnce(HDC) {
-    static bool sent = false;
-    if (sent) return;
-    sent = true;
+    if (g_closeSent) return;
+    g_closeSent = true;
     PostMessageA(g_window, WM_CLOSE, 0, 0);
     PostMessageA(g_window, WM_CLOSE, 0, 0);
 }
@@ -22,6 +23,7 @@ TEST(CloseRequestsTest, TwoAtOnceShowTheClosingNoteOnce) {
     // The note stays up long enough for the modal loop to meet the second
     // request, which the box holds back from the window like any input.
     PlatformKeepRecordedBoxesUp(100);
+    g_closeSent = false;
     PlatformSetSwapHook(CloseTwiceAtOnce);
 
     const int exitCode = WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
