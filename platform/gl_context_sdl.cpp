@@ -28,15 +28,36 @@ void RequestFormat(const PixelFormat& format) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Immediate mode and GLU need the compatibility profile.
+    // The program is written for OpenGL 1.1 and asks for no more, so that an
+    // implementation of 1.1 serves; newer ones hand out their highest
+    // version anyway. Immediate mode and GLU need the compatibility profile.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
-// Whether the display has a visual for the format: SDL refuses to create an
-// OpenGL window it has no matching visual for.
+// Colour bits a pixel of the screen holds, 0 if unknown.
+int ScreenColourBits() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+    return SDL_BITSPERPIXEL(mode.format);
+}
+
+// Whether the display can show the format: its screen holds at least the
+// format's colour bits, and it has a visual for the format (SDL refuses to
+// create an OpenGL window it has no matching visual for). A screen of fewer
+// bits may still offer deeper visuals, but windows made with them cannot be
+// drawn on the screen: X11 rejects the white background's image with
+// BadMatch and ends the program.
 bool DisplayOffers(int index) {
     if (g_offered[index] == 0) {
-        RequestFormat(FORMATS[index]);
+        const PixelFormat& format = FORMATS[index];
+        const int screenBits = ScreenColourBits();
+        if (screenBits != 0 && format.red + format.green + format.blue > screenBits) {
+            g_offered[index] = -1;
+            return false;
+        }
+        RequestFormat(format);
         SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         g_offered[index] = probe ? 1 : -1;
         if (probe) SDL_DestroyWindow(probe);
@@ -57,10 +78,15 @@ int Distance(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request) {
 
 int PlatformPreferredFormat() {
     if (!PlatformInitVideo()) return 0;
+    // Every format is probed now, before the window that is to use one is
+    // made. SDL's EGL back-ends (Wayland, offscreen) keep the configuration
+    // of the last OpenGL window made and give it to new contexts, so a probe
+    // after the window would leave the window a context it cannot take.
+    int preferred = 0;
     for (int index = 0; index < FORMAT_COUNT; ++index) {
-        if (DisplayOffers(index)) return index + 1;
+        if (DisplayOffers(index) && preferred == 0) preferred = index + 1;
     }
-    return 0;
+    return preferred;
 }
 
 void PlatformRequestFormat(int format) {
@@ -122,6 +148,7 @@ BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*)
 }
 
 HGLRC wglCreateContext(HDC deviceContext) {
+    if (g_forcedFailure == PLATFORM_FAIL_CREATE_CONTEXT) return nullptr;
     if (!deviceContext || !deviceContext->window || deviceContext->window->pixelFormat == 0) return nullptr;
     // SDL makes a new context current at once; the caller expects to do that
     // itself, so whatever was current before is restored.
@@ -134,6 +161,10 @@ HGLRC wglCreateContext(HDC deviceContext) {
 }
 
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext) {
+    // A device context without a rendering context is what a failed
+    // wglCreateContext leaves: there is nothing to make current, and going on
+    // would draw every frame into nothing.
+    if (deviceContext && !renderContext) return FALSE;
     if (!renderContext) {
         SDL_Window* current = SDL_GL_GetCurrentWindow();
         if (current) SDL_GL_MakeCurrent(current, nullptr);

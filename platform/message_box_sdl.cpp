@@ -5,12 +5,14 @@
 #include "platform/platform_test.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 bool g_recording;
 std::vector<RecordedMessageBox> g_recorded;
+std::chrono::milliseconds g_recordedBoxTime{0};
 
 struct BoxRequest {
     SDL_MessageBoxData data;
@@ -30,6 +32,10 @@ bool BoxClosed(void* context) {
     return static_cast<BoxRequest*>(context)->closed;
 }
 
+bool RecordedBoxTimeOver(void* context) {
+    return std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(context);
+}
+
 }  // namespace
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
@@ -37,6 +43,10 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     if (!caption) caption = "Error";
     if (g_recording) {
         g_recorded.push_back(RecordedMessageBox{owner, text, caption, type});
+        if (g_recordedBoxTime.count() > 0) {
+            auto until = std::chrono::steady_clock::now() + g_recordedBoxTime;
+            PlatformModalLoop(owner, RecordedBoxTimeOver, &until);
+        }
         return IDOK;
     }
 
@@ -74,4 +84,8 @@ const std::vector<RecordedMessageBox>& PlatformRecordedMessageBoxes() {
 
 void PlatformClearRecordedMessageBoxes() {
     g_recorded.clear();
+}
+
+void PlatformKeepRecordedBoxesUp(int milliseconds) {
+    g_recordedBoxTime = std::chrono::milliseconds(milliseconds > 0 ? milliseconds : 0);
 }

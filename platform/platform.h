@@ -176,9 +176,12 @@ WORD RegisterClassA(const WNDCLASSA* windowClass);
 
 // Opens a resizable top-level window (hidden until ShowWindow); CW_USEDEFAULT
 // sizes become 640 x 480. Sends WM_SIZE to the class procedure before returning.
+// None when no display can be reached; SDL's drivers that show nothing on a
+// screen are not used unless SDL_VIDEODRIVER names one.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                      int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param);
-// Shows, hides, minimises or maximises; sends WM_SIZE with the client size.
+// Shows, hides, minimises or maximises. Every command but SW_HIDE sends
+// WM_SIZE with the client size to the procedure before returning.
 BOOL ShowWindow(HWND window, int showCommand);
 // Paints the class background until the program draws its first frame.
 BOOL UpdateWindow(HWND window);
@@ -222,7 +225,9 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 
 // Modal box with one OK button, owned by window (may be none). While it is up,
 // timer ticks keep reaching the owner's procedure, every due tick in due-time
-// order as PeekMessageA hands them out; input to the owner is held.
+// order as PeekMessageA hands them out; input to the owner, close requests
+// included, is held back and dropped. A box that cannot be shown (no display)
+// writes "caption: text" to stderr and returns at once.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // ---------------------------------------------------------------------------
@@ -267,14 +272,17 @@ struct PIXELFORMATDESCRIPTOR {
 // The window's drawing surface; valid until ReleaseDC.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC deviceContext);
-// Closest-match search among the formats the display offers: 1-based index,
-// or 0 when nothing fits.
+// Closest-match search among the formats the display offers (none with more
+// colour bits than its screen shows): 1-based index, or 0 when nothing fits
+// or there is no display.
 int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request);
 // Fixes the format on the window (once); FALSE on failure.
 BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* request);
-// A compatibility-profile context for the format set on the window.
+// A compatibility-profile context of at least OpenGL 1.1 for the format set
+// on the window; none when the implementation cannot make one.
 HGLRC wglCreateContext(HDC deviceContext);
-// Null arguments make no context current. FALSE on failure.
+// Two null arguments make no context current. FALSE on failure, and for a
+// device context with no rendering context (a failed wglCreateContext).
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext);
 BOOL wglDeleteContext(HGLRC renderContext);
 // Presents the back buffer; never waits for vertical sync.

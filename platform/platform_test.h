@@ -19,12 +19,17 @@ struct RecordedMessageBox {
 void PlatformRecordMessageBoxes(bool on);
 const std::vector<RecordedMessageBox>& PlatformRecordedMessageBoxes();
 void PlatformClearRecordedMessageBoxes();
+// While recording, each box stays up for this long before it returns, with
+// the modal loop running as under a box on the screen; 0 (the start value)
+// returns at once.
+void PlatformKeepRecordedBoxesUp(int milliseconds);
 
 enum PlatformFailure {
     PLATFORM_FAIL_NONE,
     PLATFORM_FAIL_CHOOSE_PIXEL_FORMAT,  // ChoosePixelFormat returns 0
     PLATFORM_FAIL_SET_PIXEL_FORMAT,     // SetPixelFormat returns FALSE
     PLATFORM_FAIL_MAKE_CURRENT,         // wglMakeCurrent with a context returns FALSE
+    PLATFORM_FAIL_CREATE_CONTEXT,       // wglCreateContext returns none
 };
 void PlatformForceFailure(PlatformFailure failure);
 

@@ -17,6 +17,33 @@ constexpr int DEFAULT_HEIGHT = 480;
 std::map<std::string, WNDPROC> g_classes;
 std::vector<PlatformWindow*> g_windows;
 bool g_videoUp;
+bool g_videoFailed;
+
+// SDL's drivers that draw into memory and show nothing to anyone.
+constexpr const char* HEADLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+bool IsHeadless(const char* driver) {
+    for (const char* headless : HEADLESS_DRIVERS) {
+        if (SDL_strcasecmp(driver, headless) == 0) return true;
+    }
+    return false;
+}
+
+// The video drivers SDL may try, in its own order: those that put windows on
+// a screen. When none of them finds a display, SDL would otherwise fall back
+// on its offscreen driver, and the program would run on unseen, with no one
+// able to close it, instead of reporting that it has nowhere to draw. Empty
+// when SDL has no such driver.
+std::string OnScreenDrivers() {
+    std::string drivers;
+    for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index) {
+        const char* driver = SDL_GetVideoDriver(index);
+        if (!driver || IsHeadless(driver)) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += driver;
+    }
+    return drivers;
+}
 
 bool IsLiveWindow(HWND window) {
     for (PlatformWindow* live : g_windows) {
@@ -39,6 +66,9 @@ void PaintBackground(HWND window) {
 
 bool PlatformInitVideo() {
     if (g_videoUp) return true;
+    // Looked for once: a display that was not there does not appear later,
+    // and every try costs the back-ends' connection attempts and messages.
+    if (g_videoFailed) return false;
     // The program handles its own close requests and has no use for SDL's
     // signal handlers or its quit-on-last-window event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -47,7 +77,24 @@ bool PlatformInitVideo() {
     // The white background before the first frame is painted straight into
     // the window, not through a renderer with an OpenGL context of its own.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A driver named in SDL_VIDEODRIVER is the user's own choice and wins
+    // over this hint.
+    const std::string drivers = OnScreenDrivers();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (drivers.empty() && !SDL_getenv("SDL_VIDEODRIVER")) {
+        g_videoFailed = true;
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        g_videoFailed = true;
+        return false;
+    }
+    // SDL loads the OpenGL library with the first OpenGL window and unloads
+    // it with the last; loaded here, it stays for the whole run instead of
+    // coming and going with each probe of the pixel formats (on EGL a full
+    // set-up and tear-down of the driver each time). A failure shows later,
+    // when no OpenGL window can be made.
+    SDL_GL_LoadLibrary(nullptr);
     g_videoUp = true;
     return true;
 }

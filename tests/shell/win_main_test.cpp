@@ -35,8 +35,11 @@ void CloseAfterAWhile(HDC) {
     }
 }
 
+// A frame drawn after a failed start-up is a fault in itself; closing keeps
+// the test from running on for ever.
 void CountFrame(HDC) {
     ++g_frames;
+    PostMessageA(g_window, WM_CLOSE, 0, 0);
 }
 
 TEST(WinMainTest, RunsUntilClosedThenThanksAndReturnsZero) {
@@ -96,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(GraphicsSetUp, StartUpFailureTest,
                          ::testing::Values(FailureCase{PLATFORM_FAIL_CHOOSE_PIXEL_FORMAT,
                                                        "ChoosePixelFormat()"},
                                            FailureCase{PLATFORM_FAIL_SET_PIXEL_FORMAT, "SetPixelFormat()"},
-                                           FailureCase{PLATFORM_FAIL_MAKE_CURRENT, "wglMakeCurrent()"}));
+                                           FailureCase{PLATFORM_FAIL_MAKE_CURRENT, "wglMakeCurrent()"},
+                                           // Without a context there is nothing to make current.
+                                           FailureCase{PLATFORM_FAIL_CREATE_CONTEXT, "wglMakeCurrent()"}));
 
 TEST(WinMainTest, StartsTheSceneFromItsStartValues) {
     // Values a previous run could have left behind.

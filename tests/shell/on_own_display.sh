@@ -1,0 +1,44 @@
+#!/bin/sh
+# Runs a command on a display of its own: a fresh Xvfb with the screen given
+# (for instance 1024x768x16), stopped again when the command ends. The exit
+# code is the command's.
+#
+#   on_own_display.sh WIDTHxHEIGHTxDEPTH command [arguments...]
+set -u
+screen=$1
+shift
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessavine-display-XXXXXX") || exit 1
+# -displayfd: Xvfb picks a free display number and writes it once it accepts
+# clients, so there is neither a guess nor a race.
+Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
+server=$!
+
+number=
+tries=0
+while [ -z "$number" ] && [ "$tries" -lt 100 ]; do
+    if ! kill -0 "$server" 2>/dev/null; then
+        break
+    fi
+    number=$(tr -d '\n' <"$scratch/display")
+    if [ -z "$number" ]; then
+        sleep 0.1
+        tries=$((tries + 1))
+    fi
+done
+if [ -z "$number" ]; then
+    echo "on_own_display.sh: Xvfb did not start:" >&2
+    cat "$scratch/log" >&2
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    rm -rf "$scratch"
+    exit 1
+fi
+
+DISPLAY=":$number" "$@"
+status=$?
+
+kill "$server" 2>/dev/null
+wait "$server" 2>/dev/null
+rm -rf "$scratch"
+exit "$status"
