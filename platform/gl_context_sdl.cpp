@@ -108,6 +108,7 @@ int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request) {
     if (g_forcedFailure == PLATFORM_FAIL_CHOOSE_PIXEL_FORMAT) return 0;
     if (!deviceContext || !deviceContext->window || !request) return 0;
     if (!(request->dwFlags & PFD_SUPPORT_OPENGL) || request->iPixelType != PFD_TYPE_RGBA) return 0;
+    if (deviceContext->window->foreign) return PlatformForeignChooseFormat(deviceContext->window->foreign);
     if (!PlatformInitVideo()) return 0;
 
     int best = 0;
@@ -127,6 +128,12 @@ BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*)
     if (!deviceContext || !deviceContext->window || format < 1 || format > FORMAT_COUNT) return FALSE;
     PlatformWindow* window = deviceContext->window;
     if (window->pixelFormat != 0) return window->pixelFormat == format ? TRUE : FALSE;
+    if (window->foreign) {
+        // The owner chose the visual; it is the only format there is.
+        if (format != 1) return FALSE;
+        window->pixelFormat = format;
+        return TRUE;
+    }
 
     if (window->visualFormat != format) {
         RequestFormat(FORMATS[format - 1]);
@@ -150,6 +157,11 @@ BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*)
 HGLRC wglCreateContext(HDC deviceContext) {
     if (g_forcedFailure == PLATFORM_FAIL_CREATE_CONTEXT) return nullptr;
     if (!deviceContext || !deviceContext->window || deviceContext->window->pixelFormat == 0) return nullptr;
+    if (deviceContext->window->foreign) {
+        void* context = PlatformForeignCreateContext(deviceContext->window->foreign);
+        if (!context) return nullptr;
+        return new PlatformRenderContext{nullptr, deviceContext->window, context};
+    }
     // SDL makes a new context current at once; the caller expects to do that
     // itself, so whatever was current before is restored.
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
@@ -157,7 +169,7 @@ HGLRC wglCreateContext(HDC deviceContext) {
     SDL_GLContext context = SDL_GL_CreateContext(deviceContext->window->sdl);
     if (!context) return nullptr;
     SDL_GL_MakeCurrent(previousWindow ? previousWindow : deviceContext->window->sdl, previous);
-    return new PlatformRenderContext{context, deviceContext->window};
+    return new PlatformRenderContext{context, deviceContext->window, nullptr};
 }
 
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext) {
@@ -166,12 +178,20 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext) {
     // would draw every frame into nothing.
     if (deviceContext && !renderContext) return FALSE;
     if (!renderContext) {
+        PlatformForeignReleaseCurrent();
         SDL_Window* current = SDL_GL_GetCurrentWindow();
         if (current) SDL_GL_MakeCurrent(current, nullptr);
         return TRUE;
     }
     if (g_forcedFailure == PLATFORM_FAIL_MAKE_CURRENT) return FALSE;
     if (!deviceContext || !deviceContext->window || deviceContext->window->pixelFormat == 0) return FALSE;
+    if (deviceContext->window->foreign) {
+        if (!renderContext->foreignContext || renderContext->window != deviceContext->window) return FALSE;
+        return PlatformForeignMakeCurrent(deviceContext->window->foreign, renderContext->foreignContext)
+                   ? TRUE
+                   : FALSE;
+    }
+    if (!renderContext->gl) return FALSE;
     if (SDL_GL_MakeCurrent(deviceContext->window->sdl, renderContext->gl) != 0) return FALSE;
     // The main loop draws flat out and must never wait for the display.
     SDL_GL_SetSwapInterval(0);
@@ -180,6 +200,11 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext) {
 
 BOOL wglDeleteContext(HGLRC renderContext) {
     if (!renderContext) return FALSE;
+    if (renderContext->foreignContext) {
+        PlatformForeignDeleteContext(renderContext->window->foreign, renderContext->foreignContext);
+        delete renderContext;
+        return TRUE;
+    }
     if (SDL_GL_GetCurrentContext() == renderContext->gl) {
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
     }
@@ -190,7 +215,11 @@ BOOL wglDeleteContext(HGLRC renderContext) {
 
 BOOL SwapBuffers(HDC deviceContext) {
     if (!deviceContext || !deviceContext->window || deviceContext->window->pixelFormat == 0) return FALSE;
-    SDL_GL_SwapWindow(deviceContext->window->sdl);
+    if (deviceContext->window->foreign) {
+        PlatformForeignSwapBuffers(deviceContext->window->foreign);
+    } else {
+        SDL_GL_SwapWindow(deviceContext->window->sdl);
+    }
     if (g_swapHook) g_swapHook(deviceContext);
     return TRUE;
 }

@@ -11,6 +11,7 @@
 namespace {
 
 bool g_recording;
+bool g_toStderr;
 std::vector<RecordedMessageBox> g_recorded;
 std::chrono::milliseconds g_recordedBoxTime{0};
 
@@ -49,6 +50,10 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
         }
         return IDOK;
     }
+    if (g_toStderr) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        return IDOK;
+    }
 
     SDL_MessageBoxButtonData ok{};
     ok.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
@@ -72,6 +77,10 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     // Without a display the box cannot be shown; the text must not be lost.
     if (!request.shown) std::fprintf(stderr, "%s: %s\n", caption, text);
     return IDOK;
+}
+
+void PlatformMessageBoxesToStderr() {
+    g_toStderr = true;
 }
 
 void PlatformRecordMessageBoxes(bool on) {

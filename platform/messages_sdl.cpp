@@ -3,6 +3,8 @@
 #include "platform/platform_internal.h"
 #include "platform/platform_test.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -26,6 +28,9 @@ struct Timer {
 // frame of a working program, so ordinary slow frames lose nothing, and short
 // enough that after a stall the scene resumes without a burst of catch-up.
 constexpr Clock::duration TICK_BACKLOG_LIMIT = std::chrono::milliseconds(250);
+
+// How long a wait goes without looking at SDL's events.
+constexpr int SDL_EVENT_CHECK_MS = 10;
 
 std::deque<MSG> g_queue;
 std::vector<Timer> g_timers;  // in the order they were started
@@ -211,7 +216,13 @@ bool IsInput(UINT message) {
 
 }  // namespace
 
+void PlatformEnqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Enqueue(window, message, wParam, lParam);
+}
+
 void PlatformPumpEvents() {
+    if (HWND window = PlatformTakeTerminationRequest()) Enqueue(window, WM_CLOSE, 0, 0);
+    PlatformPumpForeignEvents();
     SDL_Event event;
     while (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
@@ -276,6 +287,43 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
         return TRUE;
     }
     return FALSE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
+    if (count != 0) return WAIT_FAILED;
+    const auto waiting = [] {
+        PlatformPumpEvents();
+        const Clock::time_point now = Now();
+        DropStaleTicks(now);
+        return !g_queue.empty() || NextDueTimer(now) != nullptr;
+    };
+    if (waiting()) return WAIT_OBJECT_0;
+
+    Clock::duration wait =
+        milliseconds == INFINITE ? Clock::duration::max() : std::chrono::milliseconds(milliseconds);
+    const Clock::time_point now = Now();
+    for (const Timer& timer : g_timers) wait = std::min(wait, timer.due - now);
+    // Whole milliseconds, rounded up, so the wait never ends just before a tick.
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    int timeout =
+        wait == Clock::duration::max() ? -1 : static_cast<int>(std::min<long long>(waitMs, 1 << 30));
+    // SDL's own connection cannot be polled from here: its events are looked
+    // for again after a short while.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && (timeout < 0 || timeout > SDL_EVENT_CHECK_MS))
+        timeout = SDL_EVENT_CHECK_MS;
+
+    pollfd sources[2];
+    nfds_t sourceCount = 0;
+    for (int fd : {PlatformTerminationFd(), PlatformForeignConnection()}) {
+        if (fd >= 0) sources[sourceCount++] = pollfd{fd, POLLIN, 0};
+    }
+    if (timeout != 0) poll(sources, sourceCount, timeout);
+    return waiting() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+DWORD GetTickCount() {
+    return static_cast<DWORD>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count());
 }
 
 BOOL TranslateMessage(const MSG* message) {

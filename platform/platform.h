@@ -151,6 +151,12 @@ constexpr int SW_SHOWDEFAULT = 10;
 constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;
 
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+
 constexpr UINT MB_OK = 0;
 constexpr int IDOK = 1;
 
@@ -223,12 +229,41 @@ void PostQuitMessage(int exitCode);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
+// Sleeps until a message can be taken (PeekMessageA would hand one out: a
+// queued message, a window-system event, a due timer tick) or the time is up.
+// Takes no handles: count must be 0. WAIT_OBJECT_0 when a message is waiting,
+// WAIT_TIMEOUT when the time ran out first, WAIT_FAILED for handles.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
+// Milliseconds on the clock the timers run on; wraps after 49 days.
+DWORD GetTickCount();
+
+// From now on a request from outside to end the process (SIGTERM, SIGINT,
+// SIGHUP) reaches window as WM_CLOSE through the queue, and wakes
+// MsgWaitForMultipleObjects. Until called, those signals end the process.
+void PlatformCloseOnTerminationRequest(HWND window);
+
+// Wraps a window that another program made and owns (a screensaver's
+// daemon), named by its X window id; 0 names the screen's root window. Its
+// procedure gets WM_SIZE whenever the owner resizes it and WM_DESTROY when the
+// owner destroys it, and never any input. The device context and OpenGL calls
+// work on it as on our own windows, its own visual being its one pixel format
+// (ChoosePixelFormat gives 0 when that visual cannot take OpenGL). Drawing into
+// a window its owner has destroyed is harmless. DestroyWindow lets go of it
+// and leaves it to its owner. None when there is no X display or no such
+// window.
+HWND PlatformAdoptWindow(std::uint64_t nativeId, WNDPROC procedure);
+
 // Modal box with one OK button, owned by window (may be none). While it is up,
 // timer ticks keep reaching the owner's procedure, every due tick in due-time
 // order as PeekMessageA hands them out; input to the owner, close requests
 // included, is held back and dropped. A box that cannot be shown (no display)
 // writes "caption: text" to stderr and returns at once.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+// From now on MessageBoxA shows nothing and waits for no one: it writes
+// "caption: text" to stderr and returns IDOK at once. For programs that run
+// with nobody there to answer a box (a screensaver).
+void PlatformMessageBoxesToStderr();
 
 // ---------------------------------------------------------------------------
 // Device context and OpenGL context
@@ -300,6 +335,13 @@ constexpr DWORD FILE_MAP_READ = 0x0004;
 constexpr UINT LMEM_FIXED = 0x0000;
 constexpr UINT LMEM_ZEROINIT = 0x0040;
 extern HANDLE const INVALID_HANDLE_VALUE;
+
+// The path of the running program's file, absolute, with symbolic links
+// resolved. Its length, or 0 when it is unknown or needs more than size - 1
+// bytes. Only the running program (module none) is known.
+DWORD GetModuleFileNameA(HINSTANCE module, char* path, DWORD size);
+// Changes the working directory; FALSE when the folder cannot be entered.
+BOOL SetCurrentDirectoryA(const char* path);
 
 HANDLE CreateFileA(const char* path, DWORD access, DWORD shareMode, void* security, DWORD disposition,
                    DWORD flags, HANDLE templateFile);

@@ -6,11 +6,15 @@
 
 #include <SDL.h>
 
+// A window of another program's that we draw into (foreign_window_x11.cpp).
+struct ForeignWindow;
+
 struct PlatformWindow {
-    SDL_Window* sdl;
+    SDL_Window* sdl;  // none for a foreign window
     WNDPROC procedure;
     int visualFormat;  // the pixel format the SDL window was made with, 0 for none
     int pixelFormat;   // 0 until SetPixelFormat fixes one
+    ForeignWindow* foreign;
 };
 
 // A window's drawing surface, or, with window none, a memory device context
@@ -21,8 +25,9 @@ struct PlatformDeviceContext {
 };
 
 struct PlatformRenderContext {
-    SDL_GLContext gl;
+    SDL_GLContext gl;  // none for a foreign window's context
     PlatformWindow* window;
+    void* foreignContext;
 };
 
 // Bit 29 of a key message's lParam: Alt was held.
@@ -50,3 +55,35 @@ void PlatformPumpEvents();
 // Runs the owner's timers and queued messages (input held back) until done()
 // says the modal box has been closed.
 void PlatformModalLoop(HWND owner, bool (*done)(void*), void* context);
+// Adds a window to the live ones that messages can reach.
+void PlatformRegisterWindow(PlatformWindow* window);
+
+// Foreign windows (foreign_window_x11.cpp). The window's own visual is its one
+// pixel format.
+void PlatformForeignClientSize(ForeignWindow* foreign, int* width, int* height);
+// 1 when the window's visual can take an OpenGL RGBA context, else 0.
+int PlatformForeignChooseFormat(ForeignWindow* foreign);
+// A context for the window's visual, none on failure.
+void* PlatformForeignCreateContext(ForeignWindow* foreign);
+bool PlatformForeignMakeCurrent(ForeignWindow* foreign, void* context);
+// Makes no foreign context current; true if one was.
+bool PlatformForeignReleaseCurrent();
+void PlatformForeignDeleteContext(ForeignWindow* foreign, void* context);
+void PlatformForeignSwapBuffers(ForeignWindow* foreign);
+// Lets go of the window (it stays its owner's) and frees what wrapped it.
+void PlatformForeignRelease(ForeignWindow* foreign);
+// Queues WM_SIZE for resized foreign windows and sends WM_DESTROY to those
+// their owners destroyed.
+void PlatformPumpForeignEvents();
+// The connection to poll for foreign windows' events, -1 if none is open.
+int PlatformForeignConnection();
+
+// Process-wide requests (process_posix.cpp). The read end of a pipe that
+// becomes readable when a termination request arrives, -1 until
+// PlatformCloseOnTerminationRequest; and whether one arrived since the last
+// call, with the window it is for.
+int PlatformTerminationFd();
+HWND PlatformTakeTerminationRequest();
+
+// Puts a message at the end of the queue.
+void PlatformEnqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

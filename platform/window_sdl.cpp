@@ -55,7 +55,7 @@ bool IsLiveWindow(HWND window) {
 // What the class background brush asks for: a white client area until the
 // program draws into it. An OpenGL window is left to its frames.
 void PaintBackground(HWND window) {
-    if (window->pixelFormat != 0) return;
+    if (window->pixelFormat != 0 || window->foreign) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window->sdl);
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
@@ -99,9 +99,13 @@ bool PlatformInitVideo() {
     return true;
 }
 
+void PlatformRegisterWindow(PlatformWindow* window) {
+    g_windows.push_back(window);
+}
+
 PlatformWindow* PlatformWindowFromId(Uint32 id) {
     for (PlatformWindow* window : g_windows) {
-        if (SDL_GetWindowID(window->sdl) == id) return window;
+        if (window->sdl && SDL_GetWindowID(window->sdl) == id) return window;
     }
     return nullptr;
 }
@@ -109,6 +113,10 @@ PlatformWindow* PlatformWindowFromId(Uint32 id) {
 void PlatformClientSize(PlatformWindow* window, int* width, int* height) {
     *width = 0;
     *height = 0;
+    if (window && window->foreign) {
+        PlatformForeignClientSize(window->foreign, width, height);
+        return;
+    }
     if (!window || (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED)) return;
     if (window->visualFormat != 0) {
         SDL_GL_GetDrawableSize(window->sdl, width, height);
@@ -159,7 +167,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
     if (!sdl) return nullptr;
 
-    auto* window = new PlatformWindow{sdl, found->second, visualFormat, 0};
+    auto* window = new PlatformWindow{sdl, found->second, visualFormat, 0, nullptr};
     g_windows.push_back(window);
 
     int clientWidth, clientHeight;
@@ -171,6 +179,13 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
 
 BOOL ShowWindow(HWND window, int showCommand) {
     if (!IsLiveWindow(window)) return FALSE;
+    if (window->foreign) {
+        // Shown or not is its owner's business; the size is news all the same.
+        int width, height;
+        PlatformClientSize(window, &width, &height);
+        PlatformSendMessage(window, WM_SIZE, 0, MAKELPARAM(width, height));
+        return TRUE;
+    }
     const BOOL wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
     switch (showCommand) {
         case SW_HIDE:
@@ -210,7 +225,11 @@ BOOL DestroyWindow(HWND window) {
             break;
         }
     }
-    SDL_DestroyWindow(window->sdl);
+    if (window->foreign) {
+        PlatformForeignRelease(window->foreign);
+    } else {
+        SDL_DestroyWindow(window->sdl);
+    }
     delete window;
     return TRUE;
 }
@@ -227,7 +246,7 @@ HWND GetFocus() {
     if (!g_videoUp) return nullptr;
     SDL_Window* focused = SDL_GetKeyboardFocus();
     for (PlatformWindow* window : g_windows) {
-        if (window->sdl == focused) return window;
+        if (window->sdl && window->sdl == focused) return window;
     }
     return nullptr;
 }
@@ -249,5 +268,5 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void PlatformResizeWindow(HWND window, int width, int height) {
-    if (IsLiveWindow(window)) SDL_SetWindowSize(window->sdl, width, height);
+    if (IsLiveWindow(window) && window->sdl) SDL_SetWindowSize(window->sdl, width, height);
 }

@@ -5,7 +5,7 @@
 # ("animation").
 set -euo pipefail
 
-run_packages=(cmake g++ make pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev)
+run_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev)
 # dpkg-dev: dpkg-shlibdeps, which computes the package's dependencies.
 package_packages=("${run_packages[@]}" dpkg-dev)
 # The install tests: the validators, lintian, and xdotool, xwininfo

@@ -20,6 +20,9 @@ extern HGLRC g_renderContext;
 // Program entry: start-up, main loop, shutdown. Returns the exit code: 0 after
 // a normal close, -1 when the graphics set-up fails.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
+// The scene's pixel format: double-buffered RGBA, 24 colour bits, a 32-bit
+// depth buffer. Asked for by every window the scene is drawn into.
+PIXELFORMATDESCRIPTOR ScenePixelFormatRequest();
 // At start-up and on every WM_SIZE: viewport and projection for a client area
 // of width x height pixels; leaves an identity modelview current. Does nothing
 // while no context is current.

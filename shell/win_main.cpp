@@ -17,18 +17,6 @@ int FailStartUp(const char* call) {
     return -1;
 }
 
-PIXELFORMATDESCRIPTOR PixelFormatRequest() {
-    PIXELFORMATDESCRIPTOR request{};
-    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 24;
-    request.cDepthBits = 32;
-    request.iLayerType = PFD_MAIN_PLANE;
-    return request;
-}
-
 // Never blocks: a waiting message is handled, otherwise a frame is drawn.
 // Returns the quit message's code.
 WPARAM RunMainLoop() {
@@ -50,6 +38,18 @@ WPARAM RunMainLoop() {
 }
 
 }  // namespace
+
+PIXELFORMATDESCRIPTOR ScenePixelFormatRequest() {
+    PIXELFORMATDESCRIPTOR request{};
+    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 24;
+    request.cDepthBits = 32;
+    request.iLayerType = PFD_MAIN_PLANE;
+    return request;
+}
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
     InitSceneData();
@@ -74,7 +74,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
     UpdateWindow(g_window);
     g_deviceContext = GetDC(g_window);
 
-    const PIXELFORMATDESCRIPTOR request = PixelFormatRequest();
+    const PIXELFORMATDESCRIPTOR request = ScenePixelFormatRequest();
     const int format = ChoosePixelFormat(g_deviceContext, &request);
     if (format == 0) return FailStartUp("ChoosePixelFormat()");
     if (!SetPixelFormat(g_deviceContext, format, &request)) return FailStartUp("SetPixelFormat()");

@@ -1,0 +1,214 @@
+// Windows of other programs that we draw into: the window a screensaver's
+// daemon hands its display mode, or the root window. Plain Xlib and GLX on a
+// connection of our own: the window's visual was chosen by its owner, so the
+// context is made for exactly that visual, and the window's end is noticed
+// without the program being ended by the errors that drawing into it then
+// raises.
+#include "platform/platform_internal.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+struct ForeignWindow {
+    PlatformWindow* window;
+    Window id;
+    XVisualInfo visual;
+    int width;
+    int height;
+    bool doubleBuffered;
+    bool gone;              // its owner destroyed it
+    bool destroyAnnounced;  // WM_DESTROY has been sent for that
+};
+
+namespace {
+
+Display* g_display;
+int (*g_previousErrorHandler)(Display*, XErrorEvent*);
+std::vector<ForeignWindow*> g_foreign;
+ForeignWindow* g_current;  // the window whose context is current, if any
+bool g_adopting;           // errors now mean the window cannot be had
+
+// An owner may destroy its window at any moment, and drawing or swapping into
+// it afterwards raises errors about it; Xlib's default handler would end the
+// program on the first one. Such errors mark the window gone instead; others
+// are reported and survived.
+int OnXError(Display* display, XErrorEvent* error) {
+    if (g_adopting) return 0;
+    for (ForeignWindow* foreign : g_foreign) {
+        if (error->resourceid == foreign->id) {
+            foreign->gone = true;
+            return 0;
+        }
+    }
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, error->request_code, error->minor_code);
+    return 0;
+}
+
+bool OpenDisplay() {
+    if (g_display) return true;
+    g_display = XOpenDisplay(nullptr);
+    if (!g_display) return false;
+    g_previousErrorHandler = XSetErrorHandler(OnXError);
+    return true;
+}
+
+void CloseDisplayIfUnused() {
+    if (!g_display || !g_foreign.empty()) return;
+    XSync(g_display, False);
+    XCloseDisplay(g_display);
+    g_display = nullptr;
+    XSetErrorHandler(g_previousErrorHandler);
+}
+
+ForeignWindow* FindForeign(Window id) {
+    for (ForeignWindow* foreign : g_foreign) {
+        if (foreign->id == id) return foreign;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HWND PlatformAdoptWindow(std::uint64_t nativeId, WNDPROC procedure) {
+    if (!OpenDisplay()) return nullptr;
+    const Window id = nativeId != 0 ? static_cast<Window>(nativeId) : DefaultRootWindow(g_display);
+
+    g_adopting = true;
+    XWindowAttributes attributes;
+    const bool exists = XGetWindowAttributes(g_display, id, &attributes) != 0;
+    if (exists) {
+        // Size changes and the window's end; no input, which stays its owner's.
+        XSelectInput(g_display, id, StructureNotifyMask);
+    }
+    XSync(g_display, False);
+    g_adopting = false;
+
+    XVisualInfo visual{};
+    int visualCount = 0;
+    if (exists) {
+        XVisualInfo wanted{};
+        wanted.visualid = XVisualIDFromVisual(attributes.visual);
+        if (XVisualInfo* found = XGetVisualInfo(g_display, VisualIDMask, &wanted, &visualCount)) {
+            visual = found[0];
+            XFree(found);
+        }
+    }
+    if (!exists || visualCount == 0) {
+        CloseDisplayIfUnused();
+        return nullptr;
+    }
+
+    int doubleBuffered = 0;
+    glXGetConfig(g_display, &visual, GLX_DOUBLEBUFFER, &doubleBuffered);
+    auto* foreign = new ForeignWindow{
+        nullptr, id, visual, attributes.width, attributes.height, doubleBuffered != 0, false, false};
+    auto* window = new PlatformWindow{nullptr, procedure, 0, 0, foreign};
+    foreign->window = window;
+    g_foreign.push_back(foreign);
+    PlatformRegisterWindow(window);
+
+    PlatformSendMessage(window, WM_CREATE, 0, 0);
+    PlatformSendMessage(window, WM_SIZE, 0, MAKELPARAM(foreign->width, foreign->height));
+    return window;
+}
+
+void PlatformForeignClientSize(ForeignWindow* foreign, int* width, int* height) {
+    *width = foreign->width;
+    *height = foreign->height;
+}
+
+int PlatformForeignChooseFormat(ForeignWindow* foreign) {
+    int errorBase, eventBase;
+    if (!glXQueryExtension(g_display, &errorBase, &eventBase)) return 0;
+    int usesGl = 0, rgba = 0;
+    if (glXGetConfig(g_display, &foreign->visual, GLX_USE_GL, &usesGl) != 0 || !usesGl) return 0;
+    if (glXGetConfig(g_display, &foreign->visual, GLX_RGBA, &rgba) != 0 || !rgba) return 0;
+    return 1;
+}
+
+void* PlatformForeignCreateContext(ForeignWindow* foreign) {
+    // A context of the classic kind serves any visual and is the version the
+    // implementation offers by default, at least OpenGL 1.1.
+    GLXContext context = glXCreateContext(g_display, &foreign->visual, nullptr, True);
+    if (!context) context = glXCreateContext(g_display, &foreign->visual, nullptr, False);
+    XSync(g_display, False);
+    return context;
+}
+
+bool PlatformForeignMakeCurrent(ForeignWindow* foreign, void* context) {
+    if (foreign->gone) return false;
+    if (!glXMakeCurrent(g_display, foreign->id, static_cast<GLXContext>(context))) return false;
+    XSync(g_display, False);
+    if (foreign->gone) return false;
+    g_current = foreign;
+    return true;
+}
+
+bool PlatformForeignReleaseCurrent() {
+    if (!g_current || !g_display) return false;
+    glXMakeCurrent(g_display, None, nullptr);
+    g_current = nullptr;
+    return true;
+}
+
+void PlatformForeignDeleteContext(ForeignWindow* foreign, void* context) {
+    if (g_current == foreign && glXGetCurrentContext() == static_cast<GLXContext>(context)) {
+        PlatformForeignReleaseCurrent();
+    }
+    glXDestroyContext(g_display, static_cast<GLXContext>(context));
+}
+
+void PlatformForeignSwapBuffers(ForeignWindow* foreign) {
+    if (foreign->gone) return;
+    if (foreign->doubleBuffered) {
+        glXSwapBuffers(g_display, foreign->id);
+    } else {
+        glFlush();
+    }
+}
+
+void PlatformForeignRelease(ForeignWindow* foreign) {
+    if (g_current == foreign) PlatformForeignReleaseCurrent();
+    if (!foreign->gone) XSelectInput(g_display, foreign->id, NoEventMask);
+    g_foreign.erase(std::remove(g_foreign.begin(), g_foreign.end(), foreign), g_foreign.end());
+    delete foreign;
+    CloseDisplayIfUnused();
+}
+
+void PlatformPumpForeignEvents() {
+    if (!g_display) return;
+    while (XPending(g_display) > 0) {
+        XEvent event;
+        XNextEvent(g_display, &event);
+        if (event.type == ConfigureNotify) {
+            ForeignWindow* foreign = FindForeign(event.xconfigure.window);
+            if (!foreign ||
+                (event.xconfigure.width == foreign->width && event.xconfigure.height == foreign->height))
+                continue;
+            foreign->width = event.xconfigure.width;
+            foreign->height = event.xconfigure.height;
+            PlatformEnqueue(foreign->window, WM_SIZE, 0, MAKELPARAM(foreign->width, foreign->height));
+        } else if (event.type == DestroyNotify) {
+            if (ForeignWindow* foreign = FindForeign(event.xdestroywindow.window)) foreign->gone = true;
+        }
+    }
+    // Sent after the events are read: the procedure may let go of the window.
+    const std::vector<ForeignWindow*> windows = g_foreign;
+    for (ForeignWindow* foreign : windows) {
+        if (std::find(g_foreign.begin(), g_foreign.end(), foreign) == g_foreign.end()) continue;
+        if (!foreign->gone || foreign->destroyAnnounced) continue;
+        foreign->destroyAnnounced = true;
+        PlatformSendMessage(foreign->window, WM_DESTROY, 0, 0);
+    }
+}
+
+int PlatformForeignConnection() {
+    return g_display ? ConnectionNumber(g_display) : -1;
+}

@@ -1,0 +1,72 @@
+// The running program: its own file, its working directory, and requests from
+// outside to end it, on POSIX.
+#include "platform/platform_internal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Written by the signal handler, read on the GUI thread.
+volatile std::sig_atomic_t g_terminationRequested;
+int g_terminationPipe[2] = {-1, -1};
+HWND g_terminationWindow;
+
+void OnTerminationSignal(int) {
+    const int savedErrno = errno;
+    g_terminationRequested = 1;
+    const char byte = 1;
+    // A full pipe already wakes the reader; nothing more to do then.
+    ssize_t written = write(g_terminationPipe[1], &byte, 1);
+    (void)written;
+    errno = savedErrno;
+}
+
+}  // namespace
+
+DWORD GetModuleFileNameA(HINSTANCE module, char* path, DWORD size) {
+    if (module != nullptr || !path || size == 0) return 0;
+    const ssize_t length = readlink("/proc/self/exe", path, size);
+    if (length <= 0 || static_cast<DWORD>(length) >= size) {
+        path[0] = '\0';
+        return 0;
+    }
+    path[length] = '\0';
+    return static_cast<DWORD>(length);
+}
+
+BOOL SetCurrentDirectoryA(const char* path) {
+    return path && chdir(path) == 0 ? TRUE : FALSE;
+}
+
+void PlatformCloseOnTerminationRequest(HWND window) {
+    g_terminationWindow = window;
+    if (g_terminationPipe[0] < 0 && pipe2(g_terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_terminationPipe[0] = g_terminationPipe[1] = -1;
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait in progress returns at once.
+    for (int signal : TERMINATION_SIGNALS) sigaction(signal, &action, nullptr);
+}
+
+int PlatformTerminationFd() {
+    return g_terminationPipe[0];
+}
+
+HWND PlatformTakeTerminationRequest() {
+    if (!g_terminationRequested) return nullptr;
+    g_terminationRequested = 0;
+    char drained[64];
+    while (g_terminationPipe[0] >= 0 && read(g_terminationPipe[0], drained, sizeof drained) > 0) {
+    }
+    return g_terminationWindow;
+}
