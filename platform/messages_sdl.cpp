@@ -30,7 +30,7 @@ struct Timer {
 constexpr Clock::duration TICK_BACKLOG_LIMIT = std::chrono::milliseconds(250);
 
 // How long a wait goes without looking at SDL's events.
-constexpr int SDL_EVENT_CHECK_MS = 10;
+constexpr Clock::duration SDL_EVENT_CHECK = std::chrono::milliseconds(10);
 
 std::deque<MSG> g_queue;
 std::vector<Timer> g_timers;  // in the order they were started
@@ -291,34 +291,35 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
 
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
     if (count != 0) return WAIT_FAILED;
-    const auto waiting = [] {
+    const bool forever = milliseconds == INFINITE;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
+    for (;;) {
         PlatformPumpEvents();
         const Clock::time_point now = Now();
         DropStaleTicks(now);
-        return !g_queue.empty() || NextDueTimer(now) != nullptr;
-    };
-    if (waiting()) return WAIT_OBJECT_0;
+        if (!g_queue.empty() || NextDueTimer(now)) return WAIT_OBJECT_0;
 
-    Clock::duration wait =
-        milliseconds == INFINITE ? Clock::duration::max() : std::chrono::milliseconds(milliseconds);
-    const Clock::time_point now = Now();
-    for (const Timer& timer : g_timers) wait = std::min(wait, timer.due - now);
-    // Whole milliseconds, rounded up, so the wait never ends just before a tick.
-    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-    int timeout =
-        wait == Clock::duration::max() ? -1 : static_cast<int>(std::min<long long>(waitMs, 1 << 30));
-    // SDL's own connection cannot be polled from here: its events are looked
-    // for again after a short while.
-    if (SDL_WasInit(SDL_INIT_VIDEO) && (timeout < 0 || timeout > SDL_EVENT_CHECK_MS))
-        timeout = SDL_EVENT_CHECK_MS;
-
-    pollfd sources[2];
-    nfds_t sourceCount = 0;
-    for (int fd : {PlatformTerminationFd(), PlatformForeignConnection()}) {
-        if (fd >= 0) sources[sourceCount++] = pollfd{fd, POLLIN, 0};
+        // Asleep until the time is up or the next tick falls due, whichever
+        // comes first; a signal or an event of a foreign window wakes it.
+        Clock::duration sleep = forever ? Clock::duration::max() : deadline - Clock::now();
+        if (sleep <= Clock::duration::zero()) return WAIT_TIMEOUT;
+        for (const Timer& timer : g_timers) sleep = std::min(sleep, timer.due - now);
+        // SDL's own connection cannot be polled from here: its events are
+        // looked for again after a short while.
+        if (SDL_WasInit(SDL_INIT_VIDEO)) sleep = std::min<Clock::duration>(sleep, SDL_EVENT_CHECK);
+        int timeout = -1;
+        if (sleep != Clock::duration::max()) {
+            // Rounded up, so that the sleep never ends just before a tick.
+            const auto sleepMs = std::chrono::ceil<std::chrono::milliseconds>(sleep).count();
+            timeout = static_cast<int>(std::clamp<long long>(sleepMs, 1, 1 << 30));
+        }
+        pollfd sources[2];
+        nfds_t sourceCount = 0;
+        for (int fd : {PlatformTerminationFd(), PlatformForeignConnection()}) {
+            if (fd >= 0) sources[sourceCount++] = pollfd{fd, POLLIN, 0};
+        }
+        poll(sources, sourceCount, timeout);
     }
-    if (timeout != 0) poll(sources, sourceCount, timeout);
-    return waiting() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 DWORD GetTickCount() {
