@@ -31,8 +31,9 @@ LRESULT SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CLOSE:
         case WM_DESTROY:
             // Closed, ended from outside, or destroyed by its owner: no note,
-            // nobody may be there to read it.
-            PostQuitMessage(0);
+            // nobody may be there to read it. The window's own end at shutdown
+            // comes after the loop and needs no quit message.
+            if (g_done == 0) PostQuitMessage(0);
             return 0;
         case WM_KEYDOWN:
         case WM_KEYUP:

@@ -121,6 +121,16 @@ TEST_P(SaverEndTest, EndsTheRunWithoutABox) {
     PlatformRecordMessageBoxes(false);
 }
 
+// After the loop has ended, the window's own destruction at shutdown leaves
+// no quit message behind.
+TEST_F(SaverWindowTest, DestroyAfterTheLoopPostsNothing) {
+    g_done = 1;
+    SaverWindowProc(window_, WM_DESTROY, 0, 0);
+    g_done = 0;
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT);
+}
+
 INSTANTIATE_TEST_SUITE_P(Messages, SaverEndTest, ::testing::Values(WM_CLOSE, WM_DESTROY),
                          [](const ::testing::TestParamInfo<UINT>& info) {
                              return std::string(info.param == WM_CLOSE ? "Close" : "Destroy");
