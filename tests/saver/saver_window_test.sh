@@ -25,7 +25,7 @@ note() {
   echo "-- $*"
 }
 
-for tool in Xvfb import convert compare; do
+for tool in Xvfb xwininfo import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || {
     echo "SKIPPED: $tool is not installed"
     exit 77
@@ -214,6 +214,20 @@ close_host
 
 start_saver "$textures" -root
 expect_night_scene "-root on the root window" root
+stop_saver TERM
+
+# ------------------------------------------------------------ its own window
+
+# No option: a window of its own titled "Tessavine", for trying it out.
+start_saver "$textures"
+own=
+for _ in $(seq 100); do
+  own=$(xwininfo -root -tree 2>/dev/null | awk '/ "Tessavine": / { print $1; exit }')
+  [ -n "$own" ] && break
+  sleep 0.1
+done
+[ -n "$own" ] || fail "no window titled Tessavine without options"
+expect_night_scene "its own window $own" "$own"
 stop_saver TERM
 
 # ------------------------------------------------------------ no textures
