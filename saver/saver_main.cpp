@@ -115,13 +115,10 @@ int SaverMain(const SaverOptions& options) {
                                ? "cannot open a window: no display"
                                : "cannot draw into the window: no X display or no such window");
     }
-    g_deviceContext = GetDC(g_window);
-    const PIXELFORMATDESCRIPTOR request = ScenePixelFormatRequest();
-    const int format = ChoosePixelFormat(g_deviceContext, &request);
-    if (format == 0) return FailStartUp("ChoosePixelFormat(): the window cannot take OpenGL");
-    if (!SetPixelFormat(g_deviceContext, format, &request)) return FailStartUp("SetPixelFormat()");
-    g_renderContext = wglCreateContext(g_deviceContext);
-    if (!wglMakeCurrent(g_deviceContext, g_renderContext)) return FailStartUp("wglMakeCurrent()");
+    if (const char* failedCall = MakeSceneContext()) {
+        std::fprintf(stderr, "tessavine-saver: no OpenGL in the window: %s failed\n", failedCall);
+        return 1;
+    }
 
     InitRenderState();
     RECT client{};

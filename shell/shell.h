@@ -23,6 +23,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, i
 // The scene's pixel format: double-buffered RGBA, 24 colour bits, a 32-bit
 // depth buffer. Asked for by every window the scene is drawn into.
 PIXELFORMATDESCRIPTOR ScenePixelFormatRequest();
+// At start-up, once g_window is shown: takes its device context, sets the
+// scene's pixel format on it and makes a new rendering context current. The
+// name of the call that failed ("ChoosePixelFormat()", "SetPixelFormat()",
+// "wglMakeCurrent()"), or none when the context is current.
+const char* MakeSceneContext();
 // At start-up and on every WM_SIZE: viewport and projection for a client area
 // of width x height pixels; leaves an identity modelview current. Does nothing
 // while no context is current.

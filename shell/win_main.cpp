@@ -51,6 +51,17 @@ PIXELFORMATDESCRIPTOR ScenePixelFormatRequest() {
     return request;
 }
 
+const char* MakeSceneContext() {
+    g_deviceContext = GetDC(g_window);
+    const PIXELFORMATDESCRIPTOR request = ScenePixelFormatRequest();
+    const int format = ChoosePixelFormat(g_deviceContext, &request);
+    if (format == 0) return "ChoosePixelFormat()";
+    if (!SetPixelFormat(g_deviceContext, format, &request)) return "SetPixelFormat()";
+    g_renderContext = wglCreateContext(g_deviceContext);
+    if (!wglMakeCurrent(g_deviceContext, g_renderContext)) return "wglMakeCurrent()";
+    return nullptr;
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
     InitSceneData();
     for (Particle& particle : g_firePool) particle.active = 0;
@@ -72,14 +83,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     ShowWindow(g_window, showCommand);
     UpdateWindow(g_window);
-    g_deviceContext = GetDC(g_window);
-
-    const PIXELFORMATDESCRIPTOR request = ScenePixelFormatRequest();
-    const int format = ChoosePixelFormat(g_deviceContext, &request);
-    if (format == 0) return FailStartUp("ChoosePixelFormat()");
-    if (!SetPixelFormat(g_deviceContext, format, &request)) return FailStartUp("SetPixelFormat()");
-    g_renderContext = wglCreateContext(g_deviceContext);
-    if (!wglMakeCurrent(g_deviceContext, g_renderContext)) return FailStartUp("wglMakeCurrent()");
+    if (const char* failedCall = MakeSceneContext()) return FailStartUp(failedCall);
 
     InitRenderState();
     RECT client{};

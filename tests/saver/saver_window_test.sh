@@ -96,22 +96,27 @@ start_saver() {
   saver_pid=$!
 }
 
-# Sends the signal; the saver must be gone within a second, with 0.
-stop_saver() {
-  started=$(now_ms)
-  kill -"$1" "$saver_pid"
+# The saver, told to end at $started by what $1 says, must be gone within a
+# second, with 0.
+await_end() {
   for _ in $(seq 100); do
     kill -0 "$saver_pid" 2>/dev/null || break
     sleep 0.01
   done
   took=$(($(now_ms) - started))
-  kill -0 "$saver_pid" 2>/dev/null && fail "the saver still runs 1 s after SIG$1"
+  kill -0 "$saver_pid" 2>/dev/null && fail "the saver still runs 1 s after $1"
   status=0
   wait "$saver_pid" || status=$?
   saver_pid=
-  [ "$status" -eq 0 ] || fail "the saver ended with $status on SIG$1"
-  [ "$took" -lt 1000 ] || fail "the saver took $took ms to end on SIG$1"
-  note "SIG$1: ended with 0 after $took ms"
+  [ "$status" -eq 0 ] || fail "the saver ended with $status after $1"
+  [ "$took" -lt 1000 ] || fail "the saver took $took ms to end after $1"
+  note "$1: ended with 0 after $took ms"
+}
+
+stop_saver() {
+  started=$(now_ms)
+  kill -"$1" "$saver_pid"
+  await_end "SIG$1"
 }
 
 # Mean brightness (0 to 1) and its spread in the top third of a picture.
@@ -191,17 +196,7 @@ sleep 2
 kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended early"
 started=$(now_ms)
 echo destroy >&7
-for _ in $(seq 100); do
-  kill -0 "$saver_pid" 2>/dev/null || break
-  sleep 0.01
-done
-took=$(($(now_ms) - started))
-kill -0 "$saver_pid" 2>/dev/null && fail "the saver still runs 1 s after its window was destroyed"
-status=0
-wait "$saver_pid" || status=$?
-saver_pid=
-[ "$status" -eq 0 ] || fail "the saver ended with $status when its window was destroyed"
-note "window destroyed: ended with 0 after $took ms"
+await_end "its window was destroyed"
 close_host
 
 # ------------------------------------------------------------ -root
