@@ -11,7 +11,9 @@ with stars, the moon and two clouds, hills with a lake, six fir trees, and a
 flag on a pole with a flame burning on top of it. The four classical elements
 can each be switched on and off from the keyboard: F1 earth (the trees), F2
 water (the lake), F3 air (leaves and the waving flag) and F4 fire (the flame
-and its rising fire and smoke).")
+and its rising fire and smoke). The package also holds tessavine-saver, the
+same scene as an XScreenSaver display mode that switches the elements off and
+on by itself, one every 20 seconds.")
 set(CPACK_PACKAGE_CONTACT ${TESSAVINE_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -8,10 +8,11 @@ set -euo pipefail
 run_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev)
 # dpkg-dev: dpkg-shlibdeps, which computes the package's dependencies.
 package_packages=("${run_packages[@]}" dpkg-dev)
-# The install tests: the validators, lintian, and xdotool, xwininfo
-# (x11-utils) and ImageMagick to drive and photograph the installed program.
+# The install tests: the validators (xmllint from libxml2-utils for the
+# screensaver's description), lintian, and xdotool, xwininfo (x11-utils) and
+# ImageMagick to drive and photograph the installed programs.
 test_packages=("${package_packages[@]}" xvfb xauth googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  desktop-file-utils appstream mandoc lintian xdotool x11-utils imagemagick)
+  desktop-file-utils appstream mandoc libxml2-utils lintian xdotool x11-utils imagemagick)
 animation_packages=("${run_packages[@]}" xvfb xauth webp)
 
 case "${1:-test}" in

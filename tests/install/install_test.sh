@@ -1,5 +1,5 @@
 #!/bin/sh
-# install_test.sh MODE BUILD_DIR WORK_DIR CMAKE CPACK
+# install_test.sh MODE BUILD_DIR WORK_DIR CMAKE CPACK X_WINDOW_HOST
 #
 # MODE prefix: `cmake --install` of BUILD_DIR into a prefix inside WORK_DIR.
 # MODE deb:    `cpack -G DEB` of BUILD_DIR, lintian on the package, and its
@@ -9,7 +9,11 @@
 # skipped only when it is not installed), and the installed tessavine command
 # is started through a symbolic link from an unrelated empty folder on a
 # private Xvfb: the top of its window must show the dark night sky, which
-# needs the textures, and closing it with the note must end it with 0.
+# needs the textures, and closing it with the note must end it with 0. Then
+# the installed screensaver is run from an empty folder as XScreenSaver runs
+# it, with -root and XSCREENSAVER_WINDOW naming a plain window that
+# X_WINDOW_HOST made: it must find the textures from its own location, draw
+# the night sky into that window, and end with 0 on SIGTERM.
 set -eu
 
 mode=$1
@@ -17,6 +21,7 @@ build=$2
 work=$3
 cmake=$4
 cpack=$5
+x_window_host=$6
 app_id=io.github.tessavine.Tessavine
 textures="moon fire wind water cloud earth stars smoke flame wood grass flag e w a f cont"
 
@@ -32,9 +37,13 @@ have() {
 }
 
 app_pid=
+saver_pid=
+host_pid=
 xvfb_pid=
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$saver_pid" ]; then kill "$saver_pid" 2>/dev/null || true; fi
+  if [ -n "$host_pid" ]; then kill "$host_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
@@ -100,6 +109,10 @@ note "checking the tree in $prefix"
 [ -x "$prefix/bin/tessavine" ] || fail "no executable bin/tessavine"
 head -1 "$prefix/bin/tessavine" | grep -q '^#!/bin/sh' || fail "bin/tessavine is not a sh script"
 [ -x "$prefix/libexec/tessavine/tessavine" ] || fail "no executable libexec/tessavine/tessavine"
+saver=$prefix/libexec/xscreensaver/tessavine-saver
+saver_xml=$prefix/share/xscreensaver/config/tessavine-saver.xml
+[ -x "$saver" ] || fail "no executable libexec/xscreensaver/tessavine-saver"
+[ -f "$saver_xml" ] || fail "no share/xscreensaver/config/tessavine-saver.xml"
 for texture in $textures; do
   [ -s "$prefix/share/tessavine/$texture.bmp" ] || fail "no texture share/tessavine/$texture.bmp"
 done
@@ -107,6 +120,8 @@ done
 [ -f "$prefix/share/metainfo/$app_id.metainfo.xml" ] || fail "no AppStream metadata"
 [ -f "$prefix/share/man/man6/tessavine.6.gz" ] || fail "no manual page"
 gzip -t "$prefix/share/man/man6/tessavine.6.gz" || fail "the manual page is not gzip data"
+[ -f "$prefix/share/man/man6/tessavine-saver.6.gz" ] || fail "no manual page of the screensaver"
+gzip -t "$prefix/share/man/man6/tessavine-saver.6.gz" || fail "the screensaver's manual page is not gzip data"
 [ -f "$prefix/share/doc/tessavine/copyright" ] || fail "no copyright file"
 for size in 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png
@@ -121,7 +136,7 @@ for size in 48 64 128 256; do
 done
 # Nothing that points into the build folder or to where the tree was put.
 for text in "$prefix/bin/tessavine" "$prefix/share/applications/$app_id.desktop" \
-  "$prefix/share/metainfo/$app_id.metainfo.xml"; do
+  "$prefix/share/metainfo/$app_id.metainfo.xml" "$saver_xml"; do
   if grep -q -e "$build" -e "$work" "$text"; then
     fail "$text names an absolute build or install path"
   fi
@@ -142,8 +157,23 @@ if have appstreamcli; then
 else
   note "SKIPPED appstreamcli: not installed"
 fi
+# The settings program runs the display mode named in the description, with
+# the arguments it lists.
+if have xmllint; then
+  xmllint --noout "$saver_xml" || fail "tessavine-saver.xml is not well-formed XML"
+  [ "$(xmllint --xpath 'string(/screensaver/@name)' "$saver_xml")" = tessavine-saver ] ||
+    fail "tessavine-saver.xml does not name the command tessavine-saver"
+  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$saver_xml")" = -root ] ||
+    fail "tessavine-saver.xml does not run it with -root"
+  note "xmllint: tessavine-saver.xml well-formed, names tessavine-saver -root"
+else
+  note "SKIPPED xmllint: not installed"
+  grep -q '<screensaver name="tessavine-saver"' "$saver_xml" || fail "tessavine-saver.xml does not name the command tessavine-saver"
+fi
 if have mandoc; then
-  mandoc -T lint -W warning "$prefix/share/man/man6/tessavine.6.gz" || fail "mandoc -T lint"
+  for page in tessavine tessavine-saver; do
+    mandoc -T lint -W warning "$prefix/share/man/man6/$page.6.gz" || fail "mandoc -T lint $page.6"
+  done
   note "mandoc -T lint: clean"
 else
   note "SKIPPED mandoc: not installed"
@@ -250,4 +280,70 @@ app_pid=
   fail "tessavine exited with $status"
 }
 note "closed with exit code 0"
+
+# ---------------------------------------------------------------- the screensaver
+
+# As XScreenSaver runs a display mode: a window of its own, named in
+# XSCREENSAVER_WINDOW, and -root. The host reads commands on its input, kept
+# open through a fifo until the end.
+mkfifo "$work/host.in"
+"$x_window_host" 640 480 <"$work/host.in" >"$work/host.out" 2>&1 &
+host_pid=$!
+exec 4>"$work/host.in"
+host_window=
+for _ in $(seq 100); do
+  host_window=$(head -1 "$work/host.out")
+  [ -n "$host_window" ] && break
+  kill -0 "$host_pid" 2>/dev/null || break
+  sleep 0.1
+done
+case $host_window in
+  '' | *[!0-9]*)
+    cat "$work/host.out"
+    fail "x_window_host gave no window id"
+    ;;
+esac
+note "screensaver window $host_window"
+
+mkdir -p "$work/empty for the saver"
+(cd "$work/empty for the saver" && XSCREENSAVER_WINDOW=$host_window exec "$saver" -root) \
+  >"$work/saver.out" 2>"$work/saver.err" &
+saver_pid=$!
+sleep 2
+kill -0 "$saver_pid" 2>/dev/null || {
+  cat "$work/saver.err"
+  fail "tessavine-saver -root ended by itself"
+}
+import -window "$host_window" "$work/saver.png" || fail "cannot take a screenshot of the screensaver's window"
+# The host's window is black until the saver draws: the sky must be dark
+# (textured, not the white of an untextured scene) but not black.
+sky=$(convert "$work/saver.png" -gravity north -crop 100%x33%+0+0 +repage -colorspace gray -format '%[fx:mean]' info:)
+blue=$(convert "$work/saver.png" -gravity north -crop 100%x33%+0+0 +repage -format '%[fx:mean.b]' info:)
+note "screensaver: mean brightness of the sky $sky, of its blue $blue"
+awk -v sky="$sky" 'BEGIN { exit !(sky < 0.35) }' ||
+  fail "the top of the screensaver's window is not night sky (mean $sky): textures not found?"
+awk -v blue="$blue" 'BEGIN { exit !(blue > 0.02) }' ||
+  fail "the top of the screensaver's window is black (blue mean $blue): nothing drawn?"
+if grep -q 'drawing untextured' "$work/saver.err"; then
+  cat "$work/saver.err"
+  fail "the installed screensaver did not find its textures"
+fi
+
+kill -TERM "$saver_pid"
+for _ in $(seq 10); do
+  kill -0 "$saver_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$saver_pid" 2>/dev/null; then
+  fail "tessavine-saver still runs a second after SIGTERM"
+fi
+status=0
+wait "$saver_pid" || status=$?
+saver_pid=
+[ "$status" -eq 0 ] || {
+  cat "$work/saver.err"
+  fail "tessavine-saver exited with $status on SIGTERM"
+}
+note "screensaver ended with exit code 0 on SIGTERM"
+exec 4>&-
 echo "PASS: install_$mode"
