@@ -70,7 +70,7 @@ void RunSaverLoop(int framesPerSecond) {
         if (late < 0x80000000u) {
             RenderFrame();
             SwapBuffers(g_deviceContext);
-            if (late * static_cast<DWORD>(framesPerSecond) > 1000) {
+            if (static_cast<std::uint64_t>(late) * framesPerSecond > 1000) {
                 runStart = now;
                 framesInRun = 1;
             } else {
