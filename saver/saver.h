@@ -21,7 +21,10 @@ struct SaverOptions {
     int framesPerSecond;
 };
 
-constexpr int SAVER_DEFAULT_FPS = 30;
+// A frame costs the saver what it costs the program; at 20 frames a second on
+// a software renderer that is well under a third of the program drawing flat
+// out, and the slow scene still moves smoothly.
+constexpr int SAVER_DEFAULT_FPS = 20;
 constexpr int SAVER_MAX_FPS = 1000;
 
 // The element cycle: every 20 s the next of F1, F2, F3, F4 is pressed, so the
