@@ -6,7 +6,7 @@
 // process's processor time per frame (all threads, the renderer's included),
 // which other load on the machine disturbs less than the frame rate. The
 // particles alive per frame show what the frames had to draw, and the longest
-// time between two frame beginnings shows a stall beyond the timers' 250 ms
+// time between two frame beginnings shows a stall beyond the timers' 1000 ms
 // catch-up limit, where ticks are dropped by design.
 //
 //   bench_tick_fidelity [texture folder] [seconds] [WIDTHxHEIGHT ...]

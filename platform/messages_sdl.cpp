@@ -25,9 +25,11 @@ struct Timer {
 };
 
 // Ticks that fell due this long ago or longer are dropped: longer than any
-// frame of a working program, so ordinary slow frames lose nothing, and short
-// enough that after a stall the scene resumes without a burst of catch-up.
-constexpr Clock::duration TICK_BACKLOG_LIMIT = std::chrono::milliseconds(250);
+// frame of a working program, so slow frames lose nothing (a software
+// renderer on a busy machine takes over 250 ms for a large window), and short
+// enough that after a stall the scene resumes with a catch-up of at most a
+// second's ticks, well under a millisecond's work.
+constexpr Clock::duration TICK_BACKLOG_LIMIT = std::chrono::milliseconds(1000);
 
 // How long a wait goes without looking at SDL's events.
 constexpr Clock::duration SDL_EVENT_CHECK = std::chrono::milliseconds(10);

@@ -224,7 +224,7 @@ void PostQuitMessage(int exitCode);
 // however long the caller takes between polls. Ticks of all timers come in the
 // order of their due times; equal due times go to the timer started first.
 // After a stall (a suspended machine, a stopped process) ticks that fell due
-// 250 ms or more ago are dropped and the timer goes on on its grid. Starting
+// 1000 ms or more ago are dropped and the timer goes on on its grid. Starting
 // a running timer again puts it on a new grid, as the last one started.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);

@@ -1,7 +1,7 @@
 // The periodic timers against a clock the test moves: every tick that fell
 // due is handed out before PeekMessageA says the queue is empty, in the order
 // of the due times, whatever the pace of the caller; after a stall only the
-// ticks of the last 250 ms are left, and the grid goes on.
+// ticks of the last 1000 ms are left, and the grid goes on.
 #include "platform/platform_internal.h"
 #include "platform/platform_test.h"
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int BACKLOG_LIMIT_MS = 250;
+constexpr int BACKLOG_LIMIT_MS = 1000;
 
 struct TimerSpec {
     UINT_PTR id;
@@ -114,10 +114,10 @@ INSTANTIATE_TEST_SUITE_P(FrameLengths, FramePaceTest, ::testing::Values(2, 7, 20
 
 class StallTest : public TimerTest, public ::testing::WithParamInterface<int> {};
 
-// After a stall only the ticks of the last 250 ms come, in order; the timers
+// After a stall only the ticks of the last 1000 ms come, in order; the timers
 // then go on on their grids: the ticks dropped stay dropped, no more go. A
-// stall of up to 250 ms loses nothing; one of 256 ms loses the level tick
-// that fell due 251 ms before the poll.
+// stall of up to 1000 ms loses nothing; one of 1006 ms loses the level tick
+// that fell due 1001 ms before the poll.
 TEST_P(StallTest, CatchesUpAtMostTheLimitThenKeepsTheGrid) {
     const int stallMs = GetParam();
     const std::vector<TimerSpec> timers(std::begin(SCENE_TIMERS), std::end(SCENE_TIMERS));
@@ -142,7 +142,7 @@ TEST_P(StallTest, CatchesUpAtMostTheLimitThenKeepsTheGrid) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StallLengths, StallTest, ::testing::Values(100, 250, 256, 1000, 4321, 600000),
+INSTANTIATE_TEST_SUITE_P(StallLengths, StallTest, ::testing::Values(100, 250, 999, 1000, 1006, 4321, 600000),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "ms";
                          });
