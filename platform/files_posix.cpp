@@ -4,6 +4,8 @@
 // a second descriptor of the same file with its size, and a view one private
 // read-only mmap of the whole file. Live handles and views are kept in small
 // tables, so that a stale or foreign handle is refused instead of followed.
+// A view's pages come in only as they are read: mapping a file of any size
+// costs address space, not memory or time.
 #include "platform/platform.h"
 #include "platform/platform_test.h"
 
@@ -123,11 +125,7 @@ const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD 
         if (g_views[i].address == nullptr) slot = i;
     }
     if (slot < 0) return nullptr;
-    int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;  // the reader walks the whole file at once: fault it in in one go
-#endif
-    void* address = mmap(nullptr, size, PROT_READ, flags, g_kernelObjects[index]->fd, 0);
+    void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, g_kernelObjects[index]->fd, 0);
     if (address == MAP_FAILED) return nullptr;
     g_views[slot].address = address;
     g_views[slot].size = size;

@@ -6,11 +6,17 @@
 #include "platform/platform_test.h"
 #include "tests/image/dib_fixtures.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -487,6 +493,128 @@ TEST_F(DibReaderTest, RunLengthDataCutShortOfItsSizeIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DibTruncated, ::testing::ValuesIn(TRUNCATED_CASES),
                          [](const ::testing::TestParamInfo<TruncatedCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Huge files
+// ---------------------------------------------------------------------------
+
+// A sparse file of 3 GiB: its holes read as zeros and take no room on disk.
+constexpr std::uint64_t HUGE_FILE_SIZE = std::uint64_t{3} << 30;
+
+// Writes head at the start of a sparse file of HUGE_FILE_SIZE bytes; false
+// when the file system cannot hold such a file without filling it.
+bool WriteSparseFile(const std::string& path, const Bytes& head) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
+                   ftruncate(fd, static_cast<off_t>(HUGE_FILE_SIZE)) == 0;
+    struct stat info;
+    bool sparse = fstat(fd, &info) == 0 && info.st_blocks < 64 * 1024;  // under 32 MiB on disk
+    close(fd);
+    return written && sparse;
+}
+
+// Page faults of this process so far, minor and major.
+long FaultCount() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Pages of the file that are in memory, in the page cache of the system.
+std::size_t ResidentPages(const std::string& path, std::size_t size) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SIZE_MAX;
+    void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return SIZE_MAX;
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> pages((size + page - 1) / page);
+    std::size_t resident = SIZE_MAX;
+    if (mincore(map, size, pages.data()) == 0) {
+        resident = 0;
+        for (unsigned char flags : pages) resident += flags & 1;
+    }
+    munmap(map, size);
+    return resident;
+}
+
+struct HugeFileCase {
+    const char* name;
+    std::function<Bytes()> head;   // the bytes at the start of the file
+    const char* text;              // the message shown, or none for an image
+    std::vector<DibRgb> expected;  // the image's pixels, bottom row first
+};
+
+const DibRgb HUGE_PIXELS[4] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
+
+const HugeFileCase HUGE_FILE_CASES[] = {
+    {"bitmap_at_the_start",
+     [] {
+         DibLayout l;
+         l.width = 2, l.height = 2;
+         return DibBuild(l, DibPackColors(24, 2, 2, {HUGE_PIXELS, HUGE_PIXELS + 4}));
+     },
+     nullptr,
+     {HUGE_PIXELS, HUGE_PIXELS + 4}},
+    {"unknown_header",
+     [] { return Info([](DibLayout& l) { l.headerSize = 108, l.extraHeader = 68; }); },
+     TEXT_FORMAT,
+     {}},
+    // The pixel data lies in the hole, 4 KiB before the end: all index 0.
+    {"pixels_near_the_end",
+     [] {
+         DibLayout l;
+         l.width = 4, l.height = 2, l.bitCount = 8, l.table = DibTestPalette(256);
+         l.pixelOffset = static_cast<std::int64_t>(HUGE_FILE_SIZE - 4096);
+         return DibBuild(l, {});
+     },
+     nullptr, std::vector<DibRgb>(8, DibTestPalette(1)[0])},
+    // Run-length data that may be 2 GiB long, read from the hole: its zeros
+    // are ends of lines, so the picture is done after two codes.
+    {"run_length_data_of_2GiB",
+     [] {
+         DibLayout l;
+         l.width = 4, l.height = 2, l.bitCount = 8, l.compression = BI_RLE8;
+         l.sizeImage = 0x80000000u, l.colorsUsed = 2, l.table = DibTestPalette(2);
+         return DibBuild(l, {});
+     },
+     nullptr, std::vector<DibRgb>(8, DIB_BLACK)},
+};
+
+class DibHugeFile : public DibReaderTest, public ::testing::WithParamInterface<HugeFileCase> {};
+
+// Reading costs what the headers and pixels need, not the file's size: only a
+// few of its pages are faulted in or brought into memory.
+TEST_P(DibHugeFile, CostsWhatIsReadNotTheFileSize) {
+    const HugeFileCase& c = GetParam();
+    std::string path = dir + "/moon.bmp";
+    if (!WriteSparseFile(path, c.head())) GTEST_SKIP() << "no sparse file of 3 GiB here";
+    std::size_t pages = HUGE_FILE_SIZE / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+
+    long faultsBefore = FaultCount();
+    Decoded decoded(LoadImageFile(path.c_str()));
+    long faults = FaultCount() - faultsBefore;
+    std::size_t resident = ResidentPages(path, HUGE_FILE_SIZE);
+
+    // A small picture takes a handful of faults and pages (a little more with
+    // read-ahead); a walk over the file takes thousands of either.
+    EXPECT_LT(faults, static_cast<long>(pages / 1024)) << "page faults, for a file of " << pages << " pages";
+    EXPECT_LT(resident, pages / 100) << "pages in memory, of " << pages;
+    if (c.text != nullptr) {
+        EXPECT_EQ(decoded.image, nullptr);
+        ExpectOneMessage(c.text);
+    } else {
+        ASSERT_NE(decoded.image, nullptr);
+        ExpectNoMessage();
+        int width = decoded.image->width, height = decoded.image->height;
+        ASSERT_EQ(static_cast<std::size_t>(width) * height, c.expected.size());
+        EXPECT_EQ(DibPixels(decoded.image->pixels, width, height), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DibHugeFile, ::testing::ValuesIn(HUGE_FILE_CASES),
+                         [](const ::testing::TestParamInfo<HugeFileCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // Files that cannot be opened
