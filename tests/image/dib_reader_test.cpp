@@ -318,6 +318,75 @@ TEST_F(DibReaderTest, RunLengthFilesDecode) {
     ExpectNoMessage();
 }
 
+// ---------------------------------------------------------------------------
+// Colour tables longer than the pixels reach
+// ---------------------------------------------------------------------------
+
+// The colours-used field may announce up to 65535 entries, and the file then
+// holds them all; the pixels reach only the first 1 << bits of them.
+struct LongTableCase {
+    const char* name;
+    int bitCount;
+    std::uint32_t compression;
+    std::uint32_t colorsUsed;
+    bool fileHeader;
+};
+
+const LongTableCase LONG_TABLE_CASES[] = {
+    {"bpp8_used257_file", 8, BI_RGB, 257, true},       {"bpp8_used257_bare", 8, BI_RGB, 257, false},
+    {"bpp8_used1000_file", 8, BI_RGB, 1000, true},     {"bpp8_used1000_bare", 8, BI_RGB, 1000, false},
+    {"bpp8_used65535_file", 8, BI_RGB, 65535, true},   {"bpp8_used65535_bare", 8, BI_RGB, 65535, false},
+    {"bpp4_used1000_bare", 4, BI_RGB, 1000, false},    {"rle8_used1000_file", 8, BI_RLE8, 1000, true},
+    {"rle8_used65535_bare", 8, BI_RLE8, 65535, false},
+};
+
+class DibLongTable : public DibReaderTest, public ::testing::WithParamInterface<LongTableCase> {};
+
+// Every reachable index once, 16 to a row; entries beyond the reachable ones
+// all have a colour that none of those has. A bare file's pixels start behind
+// the whole table.
+TEST_P(DibLongTable, PixelsTakeTheirColoursFromTheFrontOfTheTable) {
+    const LongTableCase& c = GetParam();
+    int reachable = 1 << c.bitCount;
+    DibLayout layout;
+    layout.fileHeader = c.fileHeader;
+    layout.bitCount = static_cast<std::uint16_t>(c.bitCount);
+    layout.compression = c.compression;
+    layout.colorsUsed = c.colorsUsed;
+    layout.table = DibTestPalette(reachable);
+    layout.table.resize(c.colorsUsed, DibRgb{0x11, 0x22, 0x33});
+    layout.width = 16;
+    layout.height = reachable / 16;
+    std::vector<int> indices;
+    for (int i = 0; i < reachable; i++) indices.push_back(i);
+    Bytes data;
+    if (c.compression == BI_RLE8) {
+        // Each row one absolute run of 16 indices, then an end of line.
+        for (int row = 0; row < layout.height; row++) {
+            data.push_back(0x00);
+            data.push_back(16);
+            for (int x = 0; x < 16; x++) data.push_back(static_cast<std::uint8_t>(indices[row * 16 + x]));
+            data.push_back(0x00);
+            data.push_back(0x00);
+        }
+        data.push_back(0x00);
+        data.push_back(0x01);
+        layout.sizeImage = static_cast<std::uint32_t>(data.size());
+    } else {
+        data = DibPackIndices(c.bitCount, layout.width, layout.height, indices);
+    }
+    Decoded decoded(Decode(DibBuild(layout, data)));
+    ASSERT_NE(decoded.image, nullptr);
+    ExpectNoMessage();
+    EXPECT_EQ(decoded.image->width, 16);
+    EXPECT_EQ(decoded.image->height, layout.height);
+    EXPECT_EQ(DibPixels(decoded.image->pixels, 16, layout.height),
+              std::vector<DibRgb>(layout.table.begin(), layout.table.begin() + reachable));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DibLongTable, ::testing::ValuesIn(LONG_TABLE_CASES),
+                         [](const ::testing::TestParamInfo<LongTableCase>& info) { return info.param.name; });
+
 TEST_F(DibReaderTest, WidestSideIsAccepted) {
     DibLayout layout;
     layout.width = 16384;
