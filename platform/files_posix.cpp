@@ -5,7 +5,10 @@
 // read-only mmap of the whole file. Live handles and views are kept in small
 // tables, so that a stale or foreign handle is refused instead of followed.
 // A view's pages come in only as they are read: mapping a file of any size
-// costs address space, not memory or time.
+// costs address space, not memory or time. Each view is followed by one
+// inaccessible page, so a read past the end of a file whose size is a
+// multiple of the page size faults at once instead of reading whatever the
+// process has mapped next.
 #include "platform/platform.h"
 #include "platform/platform_test.h"
 
@@ -33,6 +36,7 @@ struct PlatformKernelObject {
 struct PlatformView {
     const void* address;
     std::size_t size;
+    std::size_t reserved;  // the file's pages and the inaccessible one behind them
 };
 
 // Far more than the program ever holds at once (one file, one mapping, one view).
@@ -125,10 +129,22 @@ const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD 
         if (g_views[i].address == nullptr) slot = i;
     }
     if (slot < 0) return nullptr;
-    void* address = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, g_kernelObjects[index]->fd, 0);
-    if (address == MAP_FAILED) return nullptr;
+    // Reserve the file's pages and one more without access, then map the file
+    // over the front of the reservation.
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t filePages = size / page + (size % page != 0);
+    if (filePages >= SIZE_MAX / page) return nullptr;
+    std::size_t reserved = (filePages + 1) * page;
+    void* region = mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region == MAP_FAILED) return nullptr;
+    void* address = mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, g_kernelObjects[index]->fd, 0);
+    if (address == MAP_FAILED) {
+        munmap(region, reserved);
+        return nullptr;
+    }
     g_views[slot].address = address;
     g_views[slot].size = size;
+    g_views[slot].reserved = reserved;
     return address;
 }
 
@@ -140,9 +156,10 @@ std::size_t MappedViewSize(const void* view) {
 BOOL UnmapViewOfFile(const void* view) {
     int index = PlatformFindView(view);
     if (index < 0) return FALSE;
-    munmap(const_cast<void*>(g_views[index].address), g_views[index].size);
+    munmap(const_cast<void*>(g_views[index].address), g_views[index].reserved);
     g_views[index].address = nullptr;
     g_views[index].size = 0;
+    g_views[index].reserved = 0;
     return TRUE;
 }
 

@@ -387,6 +387,76 @@ TEST_P(DibLongTable, PixelsTakeTheirColoursFromTheFrontOfTheTable) {
 INSTANTIATE_TEST_SUITE_P(Files, DibLongTable, ::testing::ValuesIn(LONG_TABLE_CASES),
                          [](const ::testing::TestParamInfo<LongTableCase>& info) { return info.param.name; });
 
+// ---------------------------------------------------------------------------
+// Run-length data that runs to the end of the file
+// ---------------------------------------------------------------------------
+
+// No image size and no end-of-bitmap code: the data is read up to the file's
+// last byte, and not one byte further, whether it ends with a lone byte, a
+// delta or an absolute run one byte short. Each file is exactly one page long, so
+// no page of it lies behind its last byte: a read past it faults.
+struct RleToTheEndCase {
+    const char* name;
+    bool fourBits;
+    Bytes data;                 // ends at the file's last byte
+    std::vector<int> expected;  // 8 x 4 colour indices, data row order; -1 where black
+};
+
+constexpr int BLACK = -1;
+
+const RleToTheEndCase RLE_TO_THE_END_CASES[] = {
+    {"rle8_lone_byte_at_the_end",
+     false,
+     {0x03, 0x01, 0x00, 0x00, 0x02, 0x02, 0x05},
+     {1, 1, 1, BLACK, BLACK, BLACK, BLACK, BLACK, 2, 2, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK}},
+    {"rle8_absolute_run_cut_by_the_end",
+     false,
+     {0x01, 0x03, 0x00, 0x04, 0x07, 0x08, 0x09},
+     {3, 7, 8, 9, BLACK, BLACK, BLACK, BLACK}},
+    {"rle8_delta_cut_by_the_end", false, {0x02, 0x04, 0x00, 0x02, 0x01}, {4, 4}},
+    {"rle8_run_at_the_end",
+     false,
+     {0x00, 0x00, 0x04, 0x05},
+     {BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, 5, 5, 5, 5}},
+    {"rle4_lone_byte_at_the_end",
+     true,
+     {0x04, 0x12, 0x00, 0x00, 0x03, 0x34, 0x0F},
+     {1, 2, 1, 2, BLACK, BLACK, BLACK, BLACK, 3, 4, 3}},
+    {"rle4_absolute_run_cut_by_the_end", true, {0x00, 0x05, 0x12, 0x34}, {1, 2, 3, 4}},
+    {"rle4_delta_cut_by_the_end", true, {0x02, 0x56, 0x00, 0x02, 0x03}, {5, 6}},
+};
+
+class DibRleToTheEnd : public DibReaderTest, public ::testing::WithParamInterface<RleToTheEndCase> {};
+
+TEST_P(DibRleToTheEnd, ReadsNoFurtherThanTheLastByte) {
+    const RleToTheEndCase& c = GetParam();
+    DibLayout layout;
+    layout.width = 8;
+    layout.height = 4;  // 32 or 16 bytes of worked-out image size: more than the data
+    layout.bitCount = c.fourBits ? 4 : 8;
+    layout.compression = c.fourBits ? BI_RLE4 : BI_RLE8;
+    layout.colorsUsed = 16;
+    layout.table = DibTestPalette(16);
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    layout.gap = static_cast<std::uint32_t>(page - DibTableEnd(layout) - c.data.size());
+    Bytes file = DibBuild(layout, c.data);
+    ASSERT_EQ(file.size(), page);
+
+    Decoded decoded(Decode(file));
+    ASSERT_NE(decoded.image, nullptr);
+    ExpectNoMessage();
+    std::vector<DibRgb> expected(32, DIB_BLACK);
+    for (std::size_t i = 0; i < c.expected.size(); i++) {
+        if (c.expected[i] != BLACK) expected[i] = layout.table[c.expected[i]];
+    }
+    EXPECT_EQ(DibPixels(decoded.image->pixels, 8, 4), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DibRleToTheEnd, ::testing::ValuesIn(RLE_TO_THE_END_CASES),
+                         [](const ::testing::TestParamInfo<RleToTheEndCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST_F(DibReaderTest, WidestSideIsAccepted) {
     DibLayout layout;
     layout.width = 16384;
