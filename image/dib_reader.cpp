@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static const char* const DIB_TEXT_OUT_OF_MEMORY = "Out of memory.";
 static const char* const DIB_TEXT_UNKNOWN_FORMAT = "Unknown DIB file format.";
 static const char* const DIB_TEXT_CONVERSION = "Image file conversion error.";
@@ -146,6 +150,22 @@ static void DibFillFromInfo(BITMAPINFO* working, const BYTE* header, WORD colors
                 std::size_t{4} * colors);
 }
 
+#if defined(__SSE2__)
+// Swaps red and blue of the five pixels in the first 15 bytes at `in` and
+// stores them at `out`. Load and store reach one byte further.
+static inline void DibSwapFive(const BYTE* in, unsigned char* out) {
+    // The bytes that hold green, and those that red and blue move into.
+    const __m128i greens = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+    const __m128i reds = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+    const __m128i blues = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    __m128i swapped = _mm_or_si128(
+        _mm_and_si128(v, greens),
+        _mm_or_si128(_mm_and_si128(_mm_srli_si128(v, 2), reds), _mm_and_si128(_mm_slli_si128(v, 2), blues)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), swapped);
+}
+#endif
+
 // Copies the section's rows (blue, green, red, padded to 4 bytes) into packed
 // red, green, blue rows. A top-down bitmap is turned over on the way, so the
 // output is always bottom row first.
@@ -156,9 +176,26 @@ static void DibCopyOut(const BYTE* section, unsigned char* out, LONG width, LONG
         const BYTE* in = section + row * inStride;
         unsigned char* o = out + (topDown ? rows - 1 - row : row) * outStride;
         LONG x = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // Four pixels at a time, as three 32-bit words in and three out: this
-        // copy is most of the time a decode takes.
+#if defined(__SSE2__)
+        // Five pixels to a register, three registers a round: red and blue
+        // trade places by shifting the whole register two bytes either way.
+        // Load and store reach one byte further, which the next five
+        // overwrite, so one more pixel must be left for both to stay inside
+        // the row.
+        for (; x + 16 <= width; x += 15) {
+            DibSwapFive(in, o);
+            DibSwapFive(in + 15, o + 15);
+            DibSwapFive(in + 30, o + 30);
+            o += 45;
+            in += 45;
+        }
+        for (; x + 6 <= width; x += 5) {
+            DibSwapFive(in, o);
+            o += 15;
+            in += 15;
+        }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Four pixels at a time, as three 32-bit words in and three out.
         for (; x + 4 <= width; x += 4) {
             std::uint32_t a, b, c;
             std::memcpy(&a, in, 4);      // B0 G0 R0 B1

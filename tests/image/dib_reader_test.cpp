@@ -192,6 +192,23 @@ const DecodeCase DECODE_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, DibDecodeLayout, ::testing::ValuesIn(DECODE_CASES),
                          [](const ::testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
+// Rows are converted and copied several pixels at a time with the rest one
+// by one: every width up to 48 must come out exact, at every depth.
+TEST_F(DibReaderTest, EveryWidthUpTo48DecodesExactly) {
+    for (int bitCount : {1, 4, 8, 16, 24, 32}) {
+        for (int width = 1; width <= 48; width++) {
+            Picture p = MakePicture(DecodeCase{"", bitCount, false, true, width, 3, 0});
+            // A new file each time: rewriting one costs a flush to disk on some file systems.
+            std::string name = std::to_string(bitCount) + "_" + std::to_string(width) + ".bmp";
+            Decoded decoded(DecodeDibFile(DibWriteFile(dir, name, DibBuild(p.layout, p.data)).c_str()));
+            ASSERT_NE(decoded.image, nullptr) << bitCount << " bits, width " << width;
+            EXPECT_EQ(DibPixels(decoded.image->pixels, width, 3), p.expected)
+                << bitCount << " bits, width " << width;
+        }
+    }
+    ExpectNoMessage();
+}
+
 // ---------------------------------------------------------------------------
 // Hand-made files
 // ---------------------------------------------------------------------------
