@@ -9,6 +9,7 @@
 // Every field is read byte by byte, little-endian: the file gives no alignment.
 // Nothing is read before it is known to lie inside the file.
 #include "image/image.h"
+#include "image/image_test.h"
 
 #include "platform/platform.h"
 
@@ -34,6 +35,9 @@ constexpr DWORD DIB_MAX_COLORS_USED = 0xFFFF;
 // before anything is made for them.
 constexpr std::int64_t DIB_MAX_SIDE = 16384;
 constexpr std::uint64_t DIB_MAX_OUTPUT_BYTES = std::uint64_t{256} << 20;
+
+// The output limit in force; only tests change it.
+static std::uint64_t g_dibOutputLimit = DIB_MAX_OUTPUT_BYTES;
 
 // The open-failure text is at most 255 characters: 26 of its own plus at most
 // 229 of the path, so a longer path is cut and the text keeps its ending.
@@ -329,7 +333,7 @@ static void DibDecodeSteps(DibDecode* d) {
         return;
     }
     if (width > DIB_MAX_SIDE || rows > DIB_MAX_SIDE ||
-        static_cast<std::uint64_t>(width * rows * 3) > DIB_MAX_OUTPUT_BYTES) {
+        static_cast<std::uint64_t>(width * rows * 3) > g_dibOutputLimit) {
         DibFail(DIB_TEXT_OUT_OF_MEMORY);
         return;
     }
@@ -462,6 +466,10 @@ RgbImage* DecodeDibFile(const char* path) {
 
     // 19.
     return d.image;
+}
+
+void DibSetOutputLimit(std::uint64_t bytes) {
+    g_dibOutputLimit = bytes != 0 ? bytes : DIB_MAX_OUTPUT_BYTES;
 }
 
 // A file that cannot be opened for reading is skipped without a word.

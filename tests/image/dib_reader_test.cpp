@@ -1,6 +1,7 @@
 // The bitmap reader: decoding of every supported layout, its messages for
 // broken files, and that nothing stays held afterwards.
 #include "image/image.h"
+#include "image/image_test.h"
 
 #include "platform/platform.h"
 #include "platform/platform_test.h"
@@ -483,6 +484,33 @@ TEST_F(DibReaderTest, WidestSideIsAccepted) {
     ASSERT_NE(decoded.image, nullptr);
     EXPECT_EQ(decoded.image->width, 16384);
     EXPECT_EQ(decoded.image->pixels[16384 * 3 - 1], 0x40);
+}
+
+// The output limit that the fuzzer lowers: a picture of exactly the limit is
+// decoded, one row more is refused as too large, and 0 brings back the usual
+// limit.
+TEST_F(DibReaderTest, OutputLimitCanBeLowered) {
+    struct Restore {
+        ~Restore() { DibSetOutputLimit(0); }
+    } restore;
+    DibLayout layout;
+    layout.width = 10;
+    Bytes rows(32 * 11, 0x33);  // 24-bit rows of 10 pixels take 32 bytes
+    DibSetOutputLimit(300);
+    layout.height = 10;
+    Decoded fits(Decode(DibBuild(layout, rows)));
+    ASSERT_NE(fits.image, nullptr);
+    ExpectNoMessage();
+    layout.height = 11;
+    Decoded over(Decode(DibBuild(layout, rows)));
+    EXPECT_EQ(over.image, nullptr);
+    ExpectOneMessage(TEXT_MEMORY);
+    PlatformClearRecordedMessageBoxes();
+    DibSetOutputLimit(0);
+    Decoded usual(Decode(DibBuild(layout, rows)));
+    ASSERT_NE(usual.image, nullptr);
+    EXPECT_EQ(usual.image->height, 11);
+    ExpectNoMessage();
 }
 
 // ---------------------------------------------------------------------------
