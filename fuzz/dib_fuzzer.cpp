@@ -14,14 +14,11 @@
 
 #include "platform/platform_test.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
