@@ -5,8 +5,9 @@
 //
 // Each benchmark runs 9 times (--benchmark_repetitions), the runs of all four
 // shuffled together so that a busy machine slows both sides alike. Prints the
-// median throughputs and ours / SDL for each depth at the end; the goal is a
-// ratio of at least 1.5 at 24 bits and 1.2 at 8 bits.
+// median throughputs and ours / SDL for each depth at the end, by real time
+// and by processor time (which a machine shared with other work disturbs
+// less); the goal is a ratio of at least 1.5 at 24 bits and 1.2 at 8 bits.
 #include "image/image.h"
 
 #include "platform/platform_test.h"
@@ -115,23 +116,26 @@ BENCHMARK(BM_OursDecodeDibFile)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_SdlLoadBmpToRgb24)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Passes everything on to the console and keeps the median throughput of
-// each benchmark.
+// each benchmark, by real time and by processor time.
 class ThroughputReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, double> medianMegapixelsPerSecond;
+    struct Throughput {
+        double real;       // megapixels per second of real time
+        double processor;  // megapixels per second of processor time
+    };
+    std::map<std::string, Throughput> median;
     int repetitions = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            auto counter = run.counters.find("Mpix/s");
-            if (run.error_occurred || counter == run.counters.end()) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medianMegapixelsPerSecond[run.run_name.str()] = counter->second.value;
-                repetitions = static_cast<int>(run.repetitions);
-            } else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
-                // A single run is its own median.
-                medianMegapixelsPerSecond[run.run_name.str()] = counter->second.value;
-                repetitions = 1;
-            }
+            if (run.error_occurred) continue;
+            bool isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            // A single run is its own median.
+            bool isSingle = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!isMedian && !isSingle) continue;
+            double toSeconds = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            median[run.run_name.str()] = {BENCH_MEGAPIXELS / (run.GetAdjustedRealTime() / toSeconds),
+                                          BENCH_MEGAPIXELS / (run.GetAdjustedCPUTime() / toSeconds)};
+            repetitions = isMedian ? static_cast<int>(run.repetitions) : 1;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -162,13 +166,15 @@ int main(int argc, char** argv) {
 
     for (int bits : {24, 8}) {
         std::string suffix = "/" + std::to_string(bits) + "/real_time";
-        auto ours = reporter.medianMegapixelsPerSecond.find("BM_OursDecodeDibFile" + suffix);
-        auto sdl = reporter.medianMegapixelsPerSecond.find("BM_SdlLoadBmpToRgb24" + suffix);
-        if (ours == reporter.medianMegapixelsPerSecond.end() ||
-            sdl == reporter.medianMegapixelsPerSecond.end())
-            continue;
-        std::printf("%2d bits: ours %.1f Mpix/s, SDL %.1f Mpix/s, ours/SDL %.2f (medians of %d runs)\n", bits,
-                    ours->second, sdl->second, ours->second / sdl->second, reporter.repetitions);
+        auto ours = reporter.median.find("BM_OursDecodeDibFile" + suffix);
+        auto sdl = reporter.median.find("BM_SdlLoadBmpToRgb24" + suffix);
+        if (ours == reporter.median.end() || sdl == reporter.median.end()) continue;
+        std::printf(
+            "%2d bits: ours %.1f Mpix/s, SDL %.1f Mpix/s, ours/SDL %.2f (medians of %d runs; "
+            "by processor time %.1f / %.1f = %.2f)\n",
+            bits, ours->second.real, sdl->second.real, ours->second.real / sdl->second.real,
+            reporter.repetitions, ours->second.processor, sdl->second.processor,
+            ours->second.processor / sdl->second.processor);
     }
 
     unlink(g_paths[24].c_str());
