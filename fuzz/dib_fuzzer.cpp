@@ -5,7 +5,7 @@
 // or with a pixel buffer shorter than its size, or leaves a handle of the
 // window layer behind.
 //
-// The reader's output limit is lowered to 16 KiB: pictures declared larger
+// The reader's output limit is lowered to 4 KiB: pictures declared larger
 // are refused with "Out of memory." as they would be beyond 256 MiB, and the
 // ones that are decoded stay small, so each input takes microseconds instead
 // of allocating, converting and checking up to 256 MiB.
@@ -27,7 +27,7 @@
 #endif
 #endif
 
-constexpr std::uint64_t FUZZ_OUTPUT_LIMIT = 16 * 1024;
+constexpr std::uint64_t FUZZ_OUTPUT_LIMIT = 4 * 1024;
 
 // The input file, kept open for writing; in memory (/dev/shm) where there is
 // such a folder, since rewriting a file on disk costs a flush on some file
