@@ -1,8 +1,13 @@
 // image_decode.cpp -- decoding throughput of a 2048 x 2048 bitmap at 24 and at
 // 8 bits per pixel, in megapixels per second: DecodeDibFile beside SDL's own
 // SDL_LoadBMP followed by conversion to packed 24-bit RGB. Both deliver the
-// same thing (red, green, blue bytes, rows packed). Prints ours / SDL for each
-// depth at the end; the goal is a ratio of at least 1.
+// same thing (red, green, blue bytes, rows packed).
+//
+// Each benchmark runs 9 times (--benchmark_repetitions), the runs of all four
+// shuffled together so that a busy machine slows both sides alike. Prints the
+// median throughputs and ours / SDL for each depth at the end, by real time
+// and by processor time (which a machine shared with other work disturbs
+// less); the goal is a ratio of at least 1.5 at 24 bits and 1.2 at 8 bits.
 #include "image/image.h"
 
 #include "platform/platform_test.h"
@@ -110,15 +115,27 @@ static void BM_SdlLoadBmpToRgb24(benchmark::State& state) {
 BENCHMARK(BM_OursDecodeDibFile)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SdlLoadBmpToRgb24)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Passes everything on to the console and keeps each run's throughput.
+// Passes everything on to the console and keeps the median throughput of
+// each benchmark, by real time and by processor time.
 class ThroughputReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, double> megapixelsPerSecond;
+    struct Throughput {
+        double real;       // megapixels per second of real time
+        double processor;  // megapixels per second of processor time
+    };
+    std::map<std::string, Throughput> median;
+    int repetitions = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            auto counter = run.counters.find("Mpix/s");
-            if (!run.error_occurred && counter != run.counters.end())
-                megapixelsPerSecond[run.benchmark_name()] = counter->second.value;
+            if (run.error_occurred) continue;
+            bool isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            // A single run is its own median.
+            bool isSingle = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!isMedian && !isSingle) continue;
+            double toSeconds = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            median[run.run_name.str()] = {BENCH_MEGAPIXELS / (run.GetAdjustedRealTime() / toSeconds),
+                                          BENCH_MEGAPIXELS / (run.GetAdjustedCPUTime() / toSeconds)};
+            repetitions = isMedian ? static_cast<int>(run.repetitions) : 1;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -132,18 +149,32 @@ int main(int argc, char** argv) {
     g_paths[8] = WriteBitmap(8);
     PlatformRecordMessageBoxes(true);
 
-    benchmark::Initialize(&argc, argv);
+    // Our defaults first: flags given on the command line come later and win.
+    std::vector<char*> args = {argv[0]};
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+    args.insert(args.end(), {repetitions, interleaving, aggregatesOnly});
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    char** arguments = args.data();
+    benchmark::Initialize(&count, arguments);
     ThroughputReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     for (int bits : {24, 8}) {
         std::string suffix = "/" + std::to_string(bits) + "/real_time";
-        auto ours = reporter.megapixelsPerSecond.find("BM_OursDecodeDibFile" + suffix);
-        auto sdl = reporter.megapixelsPerSecond.find("BM_SdlLoadBmpToRgb24" + suffix);
-        if (ours == reporter.megapixelsPerSecond.end() || sdl == reporter.megapixelsPerSecond.end()) continue;
-        std::printf("%2d bits: ours %.1f Mpix/s, SDL %.1f Mpix/s, ours/SDL %.2f\n", bits, ours->second,
-                    sdl->second, ours->second / sdl->second);
+        auto ours = reporter.median.find("BM_OursDecodeDibFile" + suffix);
+        auto sdl = reporter.median.find("BM_SdlLoadBmpToRgb24" + suffix);
+        if (ours == reporter.median.end() || sdl == reporter.median.end()) continue;
+        std::printf(
+            "%2d bits: ours %.1f Mpix/s, SDL %.1f Mpix/s, ours/SDL %.2f (medians of %d runs; "
+            "by processor time %.1f / %.1f = %.2f)\n",
+            bits, ours->second.real, sdl->second.real, ours->second.real / sdl->second.real,
+            reporter.repetitions, ours->second.processor, sdl->second.processor,
+            ours->second.processor / sdl->second.processor);
     }
 
     unlink(g_paths[24].c_str());

@@ -32,21 +32,29 @@ def rows(bits, width, height):
     return bytes(out)
 
 
-def bitmap(bits, width, height, core=False, file_header=True, compression=0, data=None, colors=None):
+def bitmap(bits, width, height, core=False, file_header=True, compression=0, data=None, colors=None,
+           size_image=None, file_size=None):
+    """file_size: pad between the colour table and the pixel data so that the
+    file is that long and its pixel data ends at its last byte."""
     if colors is None:
         colors = (1 << bits) if bits <= 8 else 0
+    if size_image is None:
+        size_image = len(data) if data is not None and compression else 0
     if core:
         header = struct.pack("<IHHHH", 12, width, height, 1, bits)
     else:
         used = colors if colors != (1 << bits) or bits > 8 else 0
         header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression,
-                             len(data) if data is not None and compression else 0, 2835, 2835, used, 0)
+                             size_image, 2835, 2835, used, 0)
     table = palette(colors, core)
     pixels = data if data is not None else rows(bits, width, abs(height))
-    body = header + table + pixels
+    gap = b""
+    if file_size is not None:
+        gap = bytes(file_size - 14 - len(header) - len(table) - len(pixels))
+    body = header + table + gap + pixels
     if not file_header:
         return body
-    offset = 14 + len(header) + len(table)
+    offset = 14 + len(header) + len(table) + len(gap)
     return b"BM" + struct.pack("<IHHI", 14 + len(body), 0, 0, offset) + body
 
 
@@ -70,6 +78,15 @@ def main():
                            data=bytes([3, 1, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 2, 1, 1, 5, 0, 1])),
         "rle4.bmp": bitmap(4, 5, 2, compression=2, colors=16,
                            data=bytes([5, 0x12, 0, 0, 0, 3, 0x56, 0x70, 0, 2, 1, 0, 0, 1])),
+        # No image size and no end-of-bitmap code: the data runs to the last
+        # byte of a file of one page, with a lone byte and an absolute run one
+        # byte short.
+        "rle8_to_the_end.bmp": bitmap(8, 8, 4, compression=1, colors=16, size_image=0, file_size=4096,
+                                      data=bytes([3, 1, 0, 0, 2, 2, 5])),
+        "rle4_to_the_end.bmp": bitmap(4, 8, 4, compression=2, colors=16, size_image=0, file_size=4096,
+                                      data=bytes([0, 5, 0x12, 0x34])),
+        # More colours announced and held than 8 bits reach.
+        "bpp8_used300_bare.bmp": bitmap(8, 4, 2, file_header=False, colors=300),
     }
     for name, content in seeds.items():
         with open(os.path.join(folder, name), "wb") as out:

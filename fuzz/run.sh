@@ -2,8 +2,9 @@
 # Builds the "fuzz" preset and fuzzes the bitmap reader.
 #   fuzz/run.sh [seconds]    (default 60)
 # Starts from the seed corpus in fuzz/corpus (copied, so it stays as it is).
-# Exits non-zero when the fuzzer finds anything; the input that failed is left
-# in build/fuzz/findings/.
+# Prints the number of executions and executions per second. Exits non-zero
+# when the fuzzer finds anything; the input that failed is left in
+# build/fuzz/findings/.
 set -euo pipefail
 
 seconds=${1:-60}
@@ -28,7 +29,9 @@ status=${PIPESTATUS[0]}
 set -e
 
 executions=$(grep -oE "stat::number_of_executed_units: *[0-9]+" "$log" | grep -oE "[0-9]+$" || echo unknown)
+rate=$(grep -oE "stat::average_exec_per_sec: *[0-9]+" "$log" | grep -oE "[0-9]+$" || echo unknown)
 echo "executions: $executions"
+echo "executions per second: $rate"
 if [ "$status" -ne 0 ]; then
     echo "fuzzer found a failure (exit $status); see $log and $findings/" >&2
     exit "$status"

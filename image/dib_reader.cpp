@@ -9,12 +9,17 @@
 // Every field is read byte by byte, little-endian: the file gives no alignment.
 // Nothing is read before it is known to lie inside the file.
 #include "image/image.h"
+#include "image/image_test.h"
 
 #include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static const char* const DIB_TEXT_OUT_OF_MEMORY = "Out of memory.";
 static const char* const DIB_TEXT_UNKNOWN_FORMAT = "Unknown DIB file format.";
@@ -30,6 +35,9 @@ constexpr DWORD DIB_MAX_COLORS_USED = 0xFFFF;
 // before anything is made for them.
 constexpr std::int64_t DIB_MAX_SIDE = 16384;
 constexpr std::uint64_t DIB_MAX_OUTPUT_BYTES = std::uint64_t{256} << 20;
+
+// The output limit in force; only tests change it.
+static std::uint64_t g_dibOutputLimit = DIB_MAX_OUTPUT_BYTES;
 
 // The open-failure text is at most 255 characters: 26 of its own plus at most
 // 229 of the path, so a longer path is cut and the text keeps its ending.
@@ -146,6 +154,22 @@ static void DibFillFromInfo(BITMAPINFO* working, const BYTE* header, WORD colors
                 std::size_t{4} * colors);
 }
 
+#if defined(__SSE2__)
+// Swaps red and blue of the five pixels in the first 15 bytes at `in` and
+// stores them at `out`. Load and store reach one byte further.
+static inline void DibSwapFive(const BYTE* in, unsigned char* out) {
+    // The bytes that hold green, and those that red and blue move into.
+    const __m128i greens = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+    const __m128i reds = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+    const __m128i blues = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    __m128i swapped = _mm_or_si128(
+        _mm_and_si128(v, greens),
+        _mm_or_si128(_mm_and_si128(_mm_srli_si128(v, 2), reds), _mm_and_si128(_mm_slli_si128(v, 2), blues)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), swapped);
+}
+#endif
+
 // Copies the section's rows (blue, green, red, padded to 4 bytes) into packed
 // red, green, blue rows. A top-down bitmap is turned over on the way, so the
 // output is always bottom row first.
@@ -156,9 +180,26 @@ static void DibCopyOut(const BYTE* section, unsigned char* out, LONG width, LONG
         const BYTE* in = section + row * inStride;
         unsigned char* o = out + (topDown ? rows - 1 - row : row) * outStride;
         LONG x = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // Four pixels at a time, as three 32-bit words in and three out: this
-        // copy is most of the time a decode takes.
+#if defined(__SSE2__)
+        // Five pixels to a register, three registers a round: red and blue
+        // trade places by shifting the whole register two bytes either way.
+        // Load and store reach one byte further, which the next five
+        // overwrite, so one more pixel must be left for both to stay inside
+        // the row.
+        for (; x + 16 <= width; x += 15) {
+            DibSwapFive(in, o);
+            DibSwapFive(in + 15, o + 15);
+            DibSwapFive(in + 30, o + 30);
+            o += 45;
+            in += 45;
+        }
+        for (; x + 6 <= width; x += 5) {
+            DibSwapFive(in, o);
+            o += 15;
+            in += 15;
+        }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Four pixels at a time, as three 32-bit words in and three out.
         for (; x + 4 <= width; x += 4) {
             std::uint32_t a, b, c;
             std::memcpy(&a, in, 4);      // B0 G0 R0 B1
@@ -292,7 +333,7 @@ static void DibDecodeSteps(DibDecode* d) {
         return;
     }
     if (width > DIB_MAX_SIDE || rows > DIB_MAX_SIDE ||
-        static_cast<std::uint64_t>(width * rows * 3) > DIB_MAX_OUTPUT_BYTES) {
+        static_cast<std::uint64_t>(width * rows * 3) > g_dibOutputLimit) {
         DibFail(DIB_TEXT_OUT_OF_MEMORY);
         return;
     }
@@ -425,6 +466,10 @@ RgbImage* DecodeDibFile(const char* path) {
 
     // 19.
     return d.image;
+}
+
+void DibSetOutputLimit(std::uint64_t bytes) {
+    g_dibOutputLimit = bytes != 0 ? bytes : DIB_MAX_OUTPUT_BYTES;
 }
 
 // A file that cannot be opened for reading is skipped without a word.

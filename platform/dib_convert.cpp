@@ -206,6 +206,13 @@ static inline void PlatformDibPut(BYTE* out, const PlatformDibColor& color) {
     out[2] = color.bgr[2];
 }
 
+// The colour as a word whose bytes in memory are blue, green, red, 0.
+static inline std::uint32_t PlatformDibColorWord(const PlatformDibColor& color) {
+    std::uint32_t word;
+    std::memcpy(&word, color.bgr, 4);
+    return word;
+}
+
 // Widens a 5-bit channel to 8 bits.
 static inline BYTE PlatformDibWiden5(unsigned value) {
     return static_cast<BYTE>((value << 3) | (value >> 2));
@@ -227,11 +234,32 @@ static void PlatformDibConvertRow(const BYTE* in, BYTE* out, LONG width, WORD bi
             }
             break;
         case 8: {
+            LONG x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // Eight pixels at a time, put together into three 8-byte words:
+            // three stores instead of eight.
+            for (; x + 8 <= width; x += 8) {
+                const BYTE* index = in + x;
+                std::uint64_t p0 = PlatformDibColorWord(palette[index[0]]);
+                std::uint64_t p1 = PlatformDibColorWord(palette[index[1]]);
+                std::uint64_t p2 = PlatformDibColorWord(palette[index[2]]);
+                std::uint64_t p3 = PlatformDibColorWord(palette[index[3]]);
+                std::uint64_t p4 = PlatformDibColorWord(palette[index[4]]);
+                std::uint64_t p5 = PlatformDibColorWord(palette[index[5]]);
+                std::uint64_t p6 = PlatformDibColorWord(palette[index[6]]);
+                std::uint64_t p7 = PlatformDibColorWord(palette[index[7]]);
+                std::uint64_t a = p0 | p1 << 24 | p2 << 48;
+                std::uint64_t b = p2 >> 16 | p3 << 8 | p4 << 32 | p5 << 56;
+                std::uint64_t c = p5 >> 8 | p6 << 16 | p7 << 40;
+                std::memcpy(out + 3 * x, &a, 8);
+                std::memcpy(out + 3 * x + 8, &b, 8);
+                std::memcpy(out + 3 * x + 16, &c, 8);
+            }
+#endif
             // The padding behind the row gives room for a 4-byte store up to
             // the last pixel but one; the last pixel is written byte by byte.
-            LONG x = 0;
             for (; x + 1 < width; x++) std::memcpy(out + 3 * x, palette[in[x]].bgr, 4);
-            PlatformDibPut(out + 3 * x, palette[in[x]]);
+            if (x < width) PlatformDibPut(out + 3 * x, palette[in[x]]);
             break;
         }
         case 16:

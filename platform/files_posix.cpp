@@ -4,6 +4,11 @@
 // a second descriptor of the same file with its size, and a view one private
 // read-only mmap of the whole file. Live handles and views are kept in small
 // tables, so that a stale or foreign handle is refused instead of followed.
+// A view's pages come in only as they are read: mapping a file of any size
+// costs address space, not memory or time. Each view is followed by one
+// page that lies wholly beyond the end of the file and cannot be read, so a
+// read past the end of a file whose size is a multiple of the page size
+// faults at once instead of reading whatever the process has mapped next.
 #include "platform/platform.h"
 #include "platform/platform_test.h"
 
@@ -31,6 +36,7 @@ struct PlatformKernelObject {
 struct PlatformView {
     const void* address;
     std::size_t size;
+    std::size_t mapped;  // the file's pages and the one behind them
 };
 
 // Far more than the program ever holds at once (one file, one mapping, one view).
@@ -123,14 +129,17 @@ const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD 
         if (g_views[i].address == nullptr) slot = i;
     }
     if (slot < 0) return nullptr;
-    int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;  // the reader walks the whole file at once: fault it in in one go
-#endif
-    void* address = mmap(nullptr, size, PROT_READ, flags, g_kernelObjects[index]->fd, 0);
+    // One page more than the file covers: a page wholly beyond the end of a
+    // file cannot be read (SIGBUS).
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t filePages = size / page + (size % page != 0);
+    if (filePages >= SIZE_MAX / page) return nullptr;
+    std::size_t mapped = (filePages + 1) * page;
+    void* address = mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, g_kernelObjects[index]->fd, 0);
     if (address == MAP_FAILED) return nullptr;
     g_views[slot].address = address;
     g_views[slot].size = size;
+    g_views[slot].mapped = mapped;
     return address;
 }
 
@@ -142,9 +151,10 @@ std::size_t MappedViewSize(const void* view) {
 BOOL UnmapViewOfFile(const void* view) {
     int index = PlatformFindView(view);
     if (index < 0) return FALSE;
-    munmap(const_cast<void*>(g_views[index].address), g_views[index].size);
+    munmap(const_cast<void*>(g_views[index].address), g_views[index].mapped);
     g_views[index].address = nullptr;
     g_views[index].size = 0;
+    g_views[index].mapped = 0;
     return TRUE;
 }
 

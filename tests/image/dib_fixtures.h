@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct DibRgb {
 };
 
 constexpr DibRgb DIB_BLACK = {0, 0, 0};
+
+// For test failure messages: (red, green, blue).
+inline void PrintTo(const DibRgb& c, std::ostream* out) {
+    *out << "(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";
+}
 
 // How to lay out one file. Pixel data is passed separately, already encoded.
 struct DibLayout {

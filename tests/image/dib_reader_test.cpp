@@ -1,16 +1,23 @@
 // The bitmap reader: decoding of every supported layout, its messages for
 // broken files, and that nothing stays held afterwards.
 #include "image/image.h"
+#include "image/image_test.h"
 
 #include "platform/platform.h"
 #include "platform/platform_test.h"
 #include "tests/image/dib_fixtures.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -186,6 +193,23 @@ const DecodeCase DECODE_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, DibDecodeLayout, ::testing::ValuesIn(DECODE_CASES),
                          [](const ::testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
+// Rows are converted and copied several pixels at a time with the rest one
+// by one: every width up to 48 must come out exact, at every depth.
+TEST_F(DibReaderTest, EveryWidthUpTo48DecodesExactly) {
+    for (int bitCount : {1, 4, 8, 16, 24, 32}) {
+        for (int width = 1; width <= 48; width++) {
+            Picture p = MakePicture(DecodeCase{"", bitCount, false, true, width, 3, 0});
+            // A new file each time: rewriting one costs a flush to disk on some file systems.
+            std::string name = std::to_string(bitCount) + "_" + std::to_string(width) + ".bmp";
+            Decoded decoded(DecodeDibFile(DibWriteFile(dir, name, DibBuild(p.layout, p.data)).c_str()));
+            ASSERT_NE(decoded.image, nullptr) << bitCount << " bits, width " << width;
+            EXPECT_EQ(DibPixels(decoded.image->pixels, width, 3), p.expected)
+                << bitCount << " bits, width " << width;
+        }
+    }
+    ExpectNoMessage();
+}
+
 // ---------------------------------------------------------------------------
 // Hand-made files
 // ---------------------------------------------------------------------------
@@ -312,6 +336,145 @@ TEST_F(DibReaderTest, RunLengthFilesDecode) {
     ExpectNoMessage();
 }
 
+// ---------------------------------------------------------------------------
+// Colour tables longer than the pixels reach
+// ---------------------------------------------------------------------------
+
+// The colours-used field may announce up to 65535 entries, and the file then
+// holds them all; the pixels reach only the first 1 << bits of them.
+struct LongTableCase {
+    const char* name;
+    int bitCount;
+    std::uint32_t compression;
+    std::uint32_t colorsUsed;
+    bool fileHeader;
+};
+
+const LongTableCase LONG_TABLE_CASES[] = {
+    {"bpp8_used257_file", 8, BI_RGB, 257, true},       {"bpp8_used257_bare", 8, BI_RGB, 257, false},
+    {"bpp8_used1000_file", 8, BI_RGB, 1000, true},     {"bpp8_used1000_bare", 8, BI_RGB, 1000, false},
+    {"bpp8_used65535_file", 8, BI_RGB, 65535, true},   {"bpp8_used65535_bare", 8, BI_RGB, 65535, false},
+    {"bpp4_used1000_bare", 4, BI_RGB, 1000, false},    {"rle8_used1000_file", 8, BI_RLE8, 1000, true},
+    {"rle8_used65535_bare", 8, BI_RLE8, 65535, false},
+};
+
+class DibLongTable : public DibReaderTest, public ::testing::WithParamInterface<LongTableCase> {};
+
+// Every reachable index once, 16 to a row; entries beyond the reachable ones
+// all have a colour that none of those has. A bare file's pixels start behind
+// the whole table.
+TEST_P(DibLongTable, PixelsTakeTheirColoursFromTheFrontOfTheTable) {
+    const LongTableCase& c = GetParam();
+    int reachable = 1 << c.bitCount;
+    DibLayout layout;
+    layout.fileHeader = c.fileHeader;
+    layout.bitCount = static_cast<std::uint16_t>(c.bitCount);
+    layout.compression = c.compression;
+    layout.colorsUsed = c.colorsUsed;
+    layout.table = DibTestPalette(reachable);
+    layout.table.resize(c.colorsUsed, DibRgb{0x11, 0x22, 0x33});
+    layout.width = 16;
+    layout.height = reachable / 16;
+    std::vector<int> indices;
+    for (int i = 0; i < reachable; i++) indices.push_back(i);
+    Bytes data;
+    if (c.compression == BI_RLE8) {
+        // Each row one absolute run of 16 indices, then an end of line.
+        for (int row = 0; row < layout.height; row++) {
+            data.push_back(0x00);
+            data.push_back(16);
+            for (int x = 0; x < 16; x++) data.push_back(static_cast<std::uint8_t>(indices[row * 16 + x]));
+            data.push_back(0x00);
+            data.push_back(0x00);
+        }
+        data.push_back(0x00);
+        data.push_back(0x01);
+        layout.sizeImage = static_cast<std::uint32_t>(data.size());
+    } else {
+        data = DibPackIndices(c.bitCount, layout.width, layout.height, indices);
+    }
+    Decoded decoded(Decode(DibBuild(layout, data)));
+    ASSERT_NE(decoded.image, nullptr);
+    ExpectNoMessage();
+    EXPECT_EQ(decoded.image->width, 16);
+    EXPECT_EQ(decoded.image->height, layout.height);
+    EXPECT_EQ(DibPixels(decoded.image->pixels, 16, layout.height),
+              std::vector<DibRgb>(layout.table.begin(), layout.table.begin() + reachable));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DibLongTable, ::testing::ValuesIn(LONG_TABLE_CASES),
+                         [](const ::testing::TestParamInfo<LongTableCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Run-length data that runs to the end of the file
+// ---------------------------------------------------------------------------
+
+// No image size and no end-of-bitmap code: the data is read up to the file's
+// last byte, and not one byte further, whether it ends with a lone byte, a
+// delta or an absolute run one byte short. Each file is exactly one page long, so
+// no page of it lies behind its last byte: a read past it faults.
+struct RleToTheEndCase {
+    const char* name;
+    bool fourBits;
+    Bytes data;                 // ends at the file's last byte
+    std::vector<int> expected;  // 8 x 4 colour indices, data row order; -1 where black
+};
+
+constexpr int BLACK = -1;
+
+const RleToTheEndCase RLE_TO_THE_END_CASES[] = {
+    {"rle8_lone_byte_at_the_end",
+     false,
+     {0x03, 0x01, 0x00, 0x00, 0x02, 0x02, 0x05},
+     {1, 1, 1, BLACK, BLACK, BLACK, BLACK, BLACK, 2, 2, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK}},
+    {"rle8_absolute_run_cut_by_the_end",
+     false,
+     {0x01, 0x03, 0x00, 0x04, 0x07, 0x08, 0x09},
+     {3, 7, 8, 9, BLACK, BLACK, BLACK, BLACK}},
+    {"rle8_delta_cut_by_the_end", false, {0x02, 0x04, 0x00, 0x02, 0x01}, {4, 4}},
+    {"rle8_run_at_the_end",
+     false,
+     {0x00, 0x00, 0x04, 0x05},
+     {BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, 5, 5, 5, 5}},
+    {"rle4_lone_byte_at_the_end",
+     true,
+     {0x04, 0x12, 0x00, 0x00, 0x03, 0x34, 0x0F},
+     {1, 2, 1, 2, BLACK, BLACK, BLACK, BLACK, 3, 4, 3}},
+    {"rle4_absolute_run_cut_by_the_end", true, {0x00, 0x05, 0x12, 0x34}, {1, 2, 3, 4}},
+    {"rle4_delta_cut_by_the_end", true, {0x02, 0x56, 0x00, 0x02, 0x03}, {5, 6}},
+};
+
+class DibRleToTheEnd : public DibReaderTest, public ::testing::WithParamInterface<RleToTheEndCase> {};
+
+TEST_P(DibRleToTheEnd, ReadsNoFurtherThanTheLastByte) {
+    const RleToTheEndCase& c = GetParam();
+    DibLayout layout;
+    layout.width = 8;
+    layout.height = 4;  // 32 or 16 bytes of worked-out image size: more than the data
+    layout.bitCount = c.fourBits ? 4 : 8;
+    layout.compression = c.fourBits ? BI_RLE4 : BI_RLE8;
+    layout.colorsUsed = 16;
+    layout.table = DibTestPalette(16);
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    layout.gap = static_cast<std::uint32_t>(page - DibTableEnd(layout) - c.data.size());
+    Bytes file = DibBuild(layout, c.data);
+    ASSERT_EQ(file.size(), page);
+
+    Decoded decoded(Decode(file));
+    ASSERT_NE(decoded.image, nullptr);
+    ExpectNoMessage();
+    std::vector<DibRgb> expected(32, DIB_BLACK);
+    for (std::size_t i = 0; i < c.expected.size(); i++) {
+        if (c.expected[i] != BLACK) expected[i] = layout.table[c.expected[i]];
+    }
+    EXPECT_EQ(DibPixels(decoded.image->pixels, 8, 4), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DibRleToTheEnd, ::testing::ValuesIn(RLE_TO_THE_END_CASES),
+                         [](const ::testing::TestParamInfo<RleToTheEndCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST_F(DibReaderTest, WidestSideIsAccepted) {
     DibLayout layout;
     layout.width = 16384;
@@ -321,6 +484,33 @@ TEST_F(DibReaderTest, WidestSideIsAccepted) {
     ASSERT_NE(decoded.image, nullptr);
     EXPECT_EQ(decoded.image->width, 16384);
     EXPECT_EQ(decoded.image->pixels[16384 * 3 - 1], 0x40);
+}
+
+// The output limit that the fuzzer lowers: a picture of exactly the limit is
+// decoded, one row more is refused as too large, and 0 brings back the usual
+// limit.
+TEST_F(DibReaderTest, OutputLimitCanBeLowered) {
+    struct Restore {
+        ~Restore() { DibSetOutputLimit(0); }
+    } restore;
+    DibLayout layout;
+    layout.width = 10;
+    Bytes rows(32 * 11, 0x33);  // 24-bit rows of 10 pixels take 32 bytes
+    DibSetOutputLimit(300);
+    layout.height = 10;
+    Decoded fits(Decode(DibBuild(layout, rows)));
+    ASSERT_NE(fits.image, nullptr);
+    ExpectNoMessage();
+    layout.height = 11;
+    Decoded over(Decode(DibBuild(layout, rows)));
+    EXPECT_EQ(over.image, nullptr);
+    ExpectOneMessage(TEXT_MEMORY);
+    PlatformClearRecordedMessageBoxes();
+    DibSetOutputLimit(0);
+    Decoded usual(Decode(DibBuild(layout, rows)));
+    ASSERT_NE(usual.image, nullptr);
+    EXPECT_EQ(usual.image->height, 11);
+    ExpectNoMessage();
 }
 
 // ---------------------------------------------------------------------------
@@ -487,6 +677,128 @@ TEST_F(DibReaderTest, RunLengthDataCutShortOfItsSizeIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DibTruncated, ::testing::ValuesIn(TRUNCATED_CASES),
                          [](const ::testing::TestParamInfo<TruncatedCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Huge files
+// ---------------------------------------------------------------------------
+
+// A sparse file of 3 GiB: its holes read as zeros and take no room on disk.
+constexpr std::uint64_t HUGE_FILE_SIZE = std::uint64_t{3} << 30;
+
+// Writes head at the start of a sparse file of HUGE_FILE_SIZE bytes; false
+// when the file system cannot hold such a file without filling it.
+bool WriteSparseFile(const std::string& path, const Bytes& head) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
+                   ftruncate(fd, static_cast<off_t>(HUGE_FILE_SIZE)) == 0;
+    struct stat info;
+    bool sparse = fstat(fd, &info) == 0 && info.st_blocks < 64 * 1024;  // under 32 MiB on disk
+    close(fd);
+    return written && sparse;
+}
+
+// Page faults of this process so far, minor and major.
+long FaultCount() {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Pages of the file that are in memory, in the page cache of the system.
+std::size_t ResidentPages(const std::string& path, std::size_t size) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SIZE_MAX;
+    void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return SIZE_MAX;
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> pages((size + page - 1) / page);
+    std::size_t resident = SIZE_MAX;
+    if (mincore(map, size, pages.data()) == 0) {
+        resident = 0;
+        for (unsigned char flags : pages) resident += flags & 1;
+    }
+    munmap(map, size);
+    return resident;
+}
+
+struct HugeFileCase {
+    const char* name;
+    std::function<Bytes()> head;   // the bytes at the start of the file
+    const char* text;              // the message shown, or none for an image
+    std::vector<DibRgb> expected;  // the image's pixels, bottom row first
+};
+
+const DibRgb HUGE_PIXELS[4] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
+
+const HugeFileCase HUGE_FILE_CASES[] = {
+    {"bitmap_at_the_start",
+     [] {
+         DibLayout l;
+         l.width = 2, l.height = 2;
+         return DibBuild(l, DibPackColors(24, 2, 2, {HUGE_PIXELS, HUGE_PIXELS + 4}));
+     },
+     nullptr,
+     {HUGE_PIXELS, HUGE_PIXELS + 4}},
+    {"unknown_header",
+     [] { return Info([](DibLayout& l) { l.headerSize = 108, l.extraHeader = 68; }); },
+     TEXT_FORMAT,
+     {}},
+    // The pixel data lies in the hole, 4 KiB before the end: all index 0.
+    {"pixels_near_the_end",
+     [] {
+         DibLayout l;
+         l.width = 4, l.height = 2, l.bitCount = 8, l.table = DibTestPalette(256);
+         l.pixelOffset = static_cast<std::int64_t>(HUGE_FILE_SIZE - 4096);
+         return DibBuild(l, {});
+     },
+     nullptr, std::vector<DibRgb>(8, DibTestPalette(1)[0])},
+    // Run-length data that may be 2 GiB long, read from the hole: its zeros
+    // are ends of lines, so the picture is done after two codes.
+    {"run_length_data_of_2GiB",
+     [] {
+         DibLayout l;
+         l.width = 4, l.height = 2, l.bitCount = 8, l.compression = BI_RLE8;
+         l.sizeImage = 0x80000000u, l.colorsUsed = 2, l.table = DibTestPalette(2);
+         return DibBuild(l, {});
+     },
+     nullptr, std::vector<DibRgb>(8, DIB_BLACK)},
+};
+
+class DibHugeFile : public DibReaderTest, public ::testing::WithParamInterface<HugeFileCase> {};
+
+// Reading costs what the headers and pixels need, not the file's size: only a
+// few of its pages are faulted in or brought into memory.
+TEST_P(DibHugeFile, CostsWhatIsReadNotTheFileSize) {
+    const HugeFileCase& c = GetParam();
+    std::string path = dir + "/moon.bmp";
+    if (!WriteSparseFile(path, c.head())) GTEST_SKIP() << "no sparse file of 3 GiB here";
+    std::size_t pages = HUGE_FILE_SIZE / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+
+    long faultsBefore = FaultCount();
+    Decoded decoded(LoadImageFile(path.c_str()));
+    long faults = FaultCount() - faultsBefore;
+    std::size_t resident = ResidentPages(path, HUGE_FILE_SIZE);
+
+    // A small picture takes a handful of faults and pages (a little more with
+    // read-ahead); a walk over the file takes thousands of either.
+    EXPECT_LT(faults, static_cast<long>(pages / 1024)) << "page faults, for a file of " << pages << " pages";
+    EXPECT_LT(resident, pages / 100) << "pages in memory, of " << pages;
+    if (c.text != nullptr) {
+        EXPECT_EQ(decoded.image, nullptr);
+        ExpectOneMessage(c.text);
+    } else {
+        ASSERT_NE(decoded.image, nullptr);
+        ExpectNoMessage();
+        int width = decoded.image->width, height = decoded.image->height;
+        ASSERT_EQ(static_cast<std::size_t>(width) * height, c.expected.size());
+        EXPECT_EQ(DibPixels(decoded.image->pixels, width, height), c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DibHugeFile, ::testing::ValuesIn(HUGE_FILE_CASES),
+                         [](const ::testing::TestParamInfo<HugeFileCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // Files that cannot be opened

@@ -4,6 +4,7 @@
 #include "tests/image/dib_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -70,6 +71,23 @@ TEST_F(PlatformFilesTest, MappingCannotReachPastTheEnd) {
     const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
     EXPECT_EQ(MappedViewSize(view), 4u);
     EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+// A file of whole pages ends where the view's last page does, and nothing
+// readable follows it: a read one byte past the end faults.
+TEST_F(PlatformFilesTest, ReadPastAViewOfWholePagesFaults) {
+    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    Bytes bytes(2 * page, 0x5A);
+    HANDLE file = Open(DibWriteFile(dir, "pages.bin", bytes));
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const volatile std::uint8_t* view =
+        static_cast<const volatile std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view[bytes.size() - 1], 0x5A);
+    EXPECT_DEATH((void)view[bytes.size()], "");
+    EXPECT_TRUE(UnmapViewOfFile(const_cast<const std::uint8_t*>(view)));
     EXPECT_TRUE(CloseHandle(mapping));
     EXPECT_TRUE(CloseHandle(file));
 }
