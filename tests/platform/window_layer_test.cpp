@@ -268,14 +268,15 @@ int CountTicks(UINT_PTR id) {
     return ticks;
 }
 
-TEST_F(WindowLayerTest, AWaitingTickAbsorbsTheOnesThatFallDueMeanwhile) {
-    // Five and more periods pass unseen, then at least one more: each time
-    // exactly one tick waits, however late the check comes.
+TEST_F(WindowLayerTest, AStallOnTheRealClockLeavesTheTicksOfTheLastSecond) {
+    // Ten and more periods pass unseen: the ticks that fell due within the
+    // last second are there, five of a 200 ms timer however late the check
+    // comes, and no more; the older ones are gone for good.
     SetTimer(window_, 9, 200, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    EXPECT_EQ(CountTicks(9), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_EQ(CountTicks(9), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(CountTicks(9), 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(CountTicks(9), 1);
     EXPECT_EQ(PlatformActiveTimerCount(), 1);
     EXPECT_TRUE(KillTimer(window_, 9));
     EXPECT_EQ(PlatformActiveTimerCount(), 0);
