@@ -10,9 +10,36 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
+
+// Xlib and GLX, loaded when the first window is adopted, so that a program
+// that never adopts one does not carry them from its start (SDL loads its own
+// when it needs them).
+struct XFunctions {
+    decltype(&::XOpenDisplay) XOpenDisplay;
+    decltype(&::XSetErrorHandler) XSetErrorHandler;
+    decltype(&::XGetErrorText) XGetErrorText;
+    decltype(&::XGetWindowAttributes) XGetWindowAttributes;
+    decltype(&::XSelectInput) XSelectInput;
+    decltype(&::XSync) XSync;
+    decltype(&::XVisualIDFromVisual) XVisualIDFromVisual;
+    decltype(&::XGetVisualInfo) XGetVisualInfo;
+    decltype(&::XFree) XFree;
+    decltype(&::XPending) XPending;
+    decltype(&::XNextEvent) XNextEvent;
+    decltype(&::glXGetConfig) glXGetConfig;
+    decltype(&::glXQueryExtension) glXQueryExtension;
+    decltype(&::glXCreateContext) glXCreateContext;
+    decltype(&::glXMakeCurrent) glXMakeCurrent;
+    decltype(&::glXGetCurrentContext) glXGetCurrentContext;
+    decltype(&::glXDestroyContext) glXDestroyContext;
+    decltype(&::glXSwapBuffers) glXSwapBuffers;
+};
 
 struct ForeignWindow {
     PlatformWindow* window;
@@ -27,8 +54,9 @@ struct ForeignWindow {
 
 namespace {
 
+XFunctions g_x;
+bool g_xLoaded;
 Display* g_display;
-int (*g_previousErrorHandler)(Display*, XErrorEvent*);
 std::vector<ForeignWindow*> g_foreign;
 ForeignWindow* g_current;  // the window whose context is current, if any
 bool g_adopting;           // errors now mean the window cannot be had
@@ -46,25 +74,56 @@ int OnXError(Display* display, XErrorEvent* error) {
         }
     }
     char text[256];
-    XGetErrorText(display, error->error_code, text, sizeof text);
+    g_x.XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, error->request_code, error->minor_code);
     return 0;
 }
 
-bool OpenDisplay() {
-    if (g_display) return true;
-    g_display = XOpenDisplay(nullptr);
-    if (!g_display) return false;
-    g_previousErrorHandler = XSetErrorHandler(OnXError);
-    return true;
+// Loads the libraries once; they stay loaded to the end of the run. False
+// when either or any of its functions is missing.
+bool LoadXFunctions() {
+    if (g_xLoaded) return true;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    void* glx = dlopen("libGLX.so.0", RTLD_NOW | RTLD_GLOBAL);
+    if (!glx) glx = dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+    if (!xlib || !glx) return false;
+    bool complete = true;
+    const auto load = [&complete](void* library, auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+        complete = complete && function != nullptr;
+    };
+    load(xlib, g_x.XOpenDisplay, "XOpenDisplay");
+    load(xlib, g_x.XSetErrorHandler, "XSetErrorHandler");
+    load(xlib, g_x.XGetErrorText, "XGetErrorText");
+    load(xlib, g_x.XGetWindowAttributes, "XGetWindowAttributes");
+    load(xlib, g_x.XSelectInput, "XSelectInput");
+    load(xlib, g_x.XSync, "XSync");
+    load(xlib, g_x.XVisualIDFromVisual, "XVisualIDFromVisual");
+    load(xlib, g_x.XGetVisualInfo, "XGetVisualInfo");
+    load(xlib, g_x.XFree, "XFree");
+    load(xlib, g_x.XPending, "XPending");
+    load(xlib, g_x.XNextEvent, "XNextEvent");
+    load(glx, g_x.glXGetConfig, "glXGetConfig");
+    load(glx, g_x.glXQueryExtension, "glXQueryExtension");
+    load(glx, g_x.glXCreateContext, "glXCreateContext");
+    load(glx, g_x.glXMakeCurrent, "glXMakeCurrent");
+    load(glx, g_x.glXGetCurrentContext, "glXGetCurrentContext");
+    load(glx, g_x.glXDestroyContext, "glXDestroyContext");
+    load(glx, g_x.glXSwapBuffers, "glXSwapBuffers");
+    g_xLoaded = complete;
+    return complete;
 }
 
-void CloseDisplayIfUnused() {
-    if (!g_display || !g_foreign.empty()) return;
-    XSync(g_display, False);
-    XCloseDisplay(g_display);
-    g_display = nullptr;
-    XSetErrorHandler(g_previousErrorHandler);
+// Opened once and kept to the end of the run: closing it would unload the
+// OpenGL driver, and what the driver keeps to the end could then no longer be
+// told from the program's own leaks.
+bool OpenDisplay() {
+    if (g_display) return true;
+    if (!LoadXFunctions()) return false;
+    g_display = g_x.XOpenDisplay(nullptr);
+    if (!g_display) return false;
+    g_x.XSetErrorHandler(OnXError);
+    return true;
 }
 
 ForeignWindow* FindForeign(Window id) {
@@ -82,31 +141,28 @@ HWND PlatformAdoptWindow(std::uint64_t nativeId, WNDPROC procedure) {
 
     g_adopting = true;
     XWindowAttributes attributes;
-    const bool exists = XGetWindowAttributes(g_display, id, &attributes) != 0;
+    const bool exists = g_x.XGetWindowAttributes(g_display, id, &attributes) != 0;
     if (exists) {
         // Size changes and the window's end; no input, which stays its owner's.
-        XSelectInput(g_display, id, StructureNotifyMask);
+        g_x.XSelectInput(g_display, id, StructureNotifyMask);
     }
-    XSync(g_display, False);
+    g_x.XSync(g_display, False);
     g_adopting = false;
 
     XVisualInfo visual{};
     int visualCount = 0;
     if (exists) {
         XVisualInfo wanted{};
-        wanted.visualid = XVisualIDFromVisual(attributes.visual);
-        if (XVisualInfo* found = XGetVisualInfo(g_display, VisualIDMask, &wanted, &visualCount)) {
+        wanted.visualid = g_x.XVisualIDFromVisual(attributes.visual);
+        if (XVisualInfo* found = g_x.XGetVisualInfo(g_display, VisualIDMask, &wanted, &visualCount)) {
             visual = found[0];
-            XFree(found);
+            g_x.XFree(found);
         }
     }
-    if (!exists || visualCount == 0) {
-        CloseDisplayIfUnused();
-        return nullptr;
-    }
+    if (!exists || visualCount == 0) return nullptr;
 
     int doubleBuffered = 0;
-    glXGetConfig(g_display, &visual, GLX_DOUBLEBUFFER, &doubleBuffered);
+    g_x.glXGetConfig(g_display, &visual, GLX_DOUBLEBUFFER, &doubleBuffered);
     auto* foreign = new ForeignWindow{
         nullptr, id, visual, attributes.width, attributes.height, doubleBuffered != 0, false, false};
     auto* window = new PlatformWindow{nullptr, procedure, 0, 0, foreign};
@@ -126,26 +182,26 @@ void PlatformForeignClientSize(ForeignWindow* foreign, int* width, int* height) 
 
 int PlatformForeignChooseFormat(ForeignWindow* foreign) {
     int errorBase, eventBase;
-    if (!glXQueryExtension(g_display, &errorBase, &eventBase)) return 0;
+    if (!g_x.glXQueryExtension(g_display, &errorBase, &eventBase)) return 0;
     int usesGl = 0, rgba = 0;
-    if (glXGetConfig(g_display, &foreign->visual, GLX_USE_GL, &usesGl) != 0 || !usesGl) return 0;
-    if (glXGetConfig(g_display, &foreign->visual, GLX_RGBA, &rgba) != 0 || !rgba) return 0;
+    if (g_x.glXGetConfig(g_display, &foreign->visual, GLX_USE_GL, &usesGl) != 0 || !usesGl) return 0;
+    if (g_x.glXGetConfig(g_display, &foreign->visual, GLX_RGBA, &rgba) != 0 || !rgba) return 0;
     return 1;
 }
 
 void* PlatformForeignCreateContext(ForeignWindow* foreign) {
     // A context of the classic kind serves any visual and is the version the
     // implementation offers by default, at least OpenGL 1.1.
-    GLXContext context = glXCreateContext(g_display, &foreign->visual, nullptr, True);
-    if (!context) context = glXCreateContext(g_display, &foreign->visual, nullptr, False);
-    XSync(g_display, False);
+    GLXContext context = g_x.glXCreateContext(g_display, &foreign->visual, nullptr, True);
+    if (!context) context = g_x.glXCreateContext(g_display, &foreign->visual, nullptr, False);
+    g_x.XSync(g_display, False);
     return context;
 }
 
 bool PlatformForeignMakeCurrent(ForeignWindow* foreign, void* context) {
     if (foreign->gone) return false;
-    if (!glXMakeCurrent(g_display, foreign->id, static_cast<GLXContext>(context))) return false;
-    XSync(g_display, False);
+    if (!g_x.glXMakeCurrent(g_display, foreign->id, static_cast<GLXContext>(context))) return false;
+    g_x.XSync(g_display, False);
     if (foreign->gone) return false;
     g_current = foreign;
     return true;
@@ -153,22 +209,22 @@ bool PlatformForeignMakeCurrent(ForeignWindow* foreign, void* context) {
 
 bool PlatformForeignReleaseCurrent() {
     if (!g_current || !g_display) return false;
-    glXMakeCurrent(g_display, None, nullptr);
+    g_x.glXMakeCurrent(g_display, None, nullptr);
     g_current = nullptr;
     return true;
 }
 
 void PlatformForeignDeleteContext(ForeignWindow* foreign, void* context) {
-    if (g_current == foreign && glXGetCurrentContext() == static_cast<GLXContext>(context)) {
+    if (g_current == foreign && g_x.glXGetCurrentContext() == static_cast<GLXContext>(context)) {
         PlatformForeignReleaseCurrent();
     }
-    glXDestroyContext(g_display, static_cast<GLXContext>(context));
+    g_x.glXDestroyContext(g_display, static_cast<GLXContext>(context));
 }
 
 void PlatformForeignSwapBuffers(ForeignWindow* foreign) {
     if (foreign->gone) return;
     if (foreign->doubleBuffered) {
-        glXSwapBuffers(g_display, foreign->id);
+        g_x.glXSwapBuffers(g_display, foreign->id);
     } else {
         glFlush();
     }
@@ -176,17 +232,16 @@ void PlatformForeignSwapBuffers(ForeignWindow* foreign) {
 
 void PlatformForeignRelease(ForeignWindow* foreign) {
     if (g_current == foreign) PlatformForeignReleaseCurrent();
-    if (!foreign->gone) XSelectInput(g_display, foreign->id, NoEventMask);
+    if (!foreign->gone) g_x.XSelectInput(g_display, foreign->id, NoEventMask);
     g_foreign.erase(std::remove(g_foreign.begin(), g_foreign.end(), foreign), g_foreign.end());
     delete foreign;
-    CloseDisplayIfUnused();
 }
 
 void PlatformPumpForeignEvents() {
     if (!g_display) return;
-    while (XPending(g_display) > 0) {
+    while (g_x.XPending(g_display) > 0) {
         XEvent event;
-        XNextEvent(g_display, &event);
+        g_x.XNextEvent(g_display, &event);
         if (event.type == ConfigureNotify) {
             ForeignWindow* foreign = FindForeign(event.xconfigure.window);
             if (!foreign ||

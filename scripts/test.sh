@@ -31,7 +31,11 @@ echo "== AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# use_tls=0: LeakSanitizer's scan of dynamic thread-local storage reads the
+# slots glibc keeps for the OpenGL driver's modules and crashes on one now and
+# then ("Tracer caught signal 11"). Without that scan it can only report more,
+# never less; what the dynamic loader keeps there is suppressed by name.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 with_display ctest --preset asan -j"$jobs"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
