@@ -232,7 +232,12 @@ void PlatformForeignSwapBuffers(ForeignWindow* foreign) {
 
 void PlatformForeignRelease(ForeignWindow* foreign) {
     if (g_current == foreign) PlatformForeignReleaseCurrent();
-    if (!foreign->gone) g_x.XSelectInput(g_display, foreign->id, NoEventMask);
+    // Synced while still listed, so that an owner who has just destroyed the
+    // window only marks it gone.
+    if (!foreign->gone) {
+        g_x.XSelectInput(g_display, foreign->id, NoEventMask);
+        g_x.XSync(g_display, False);
+    }
     g_foreign.erase(std::remove(g_foreign.begin(), g_foreign.end(), foreign), g_foreign.end());
     delete foreign;
 }

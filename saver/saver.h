@@ -21,10 +21,12 @@ struct SaverOptions {
     int framesPerSecond;
 };
 
-// A frame costs the saver what it costs the program; at 20 frames a second on
-// a software renderer that is well under a third of the program drawing flat
-// out, and the slow scene still moves smoothly.
-constexpr int SAVER_DEFAULT_FPS = 20;
+// A frame costs the saver what it costs the program: on a software renderer
+// some 20 ms of processor time at 640 x 480, where the program drawing flat
+// out keeps both processors of a small machine busy. At 15 frames a second the
+// saver stays well under a third of that; the slow scene still moves
+// smoothly, and -fps raises the cap where frames are cheap.
+constexpr int SAVER_DEFAULT_FPS = 15;
 constexpr int SAVER_MAX_FPS = 1000;
 
 // The element cycle: every 20 s the next of F1, F2, F3, F4 is pressed, so the
