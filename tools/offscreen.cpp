@@ -51,14 +51,7 @@ bool OpenSnapshotWindow(int width, int height) {
     ShowWindow(g_snapshotWindow, SW_SHOW);
     g_snapshotDc = GetDC(g_snapshotWindow);
 
-    PIXELFORMATDESCRIPTOR request{};
-    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 24;
-    request.cDepthBits = 32;
-    request.iLayerType = PFD_MAIN_PLANE;
+    const PIXELFORMATDESCRIPTOR request = ScenePixelFormatRequest();
     int format = ChoosePixelFormat(g_snapshotDc, &request);
     if (format == 0 || !SetPixelFormat(g_snapshotDc, format, &request)) {
         CloseSnapshotWindow();

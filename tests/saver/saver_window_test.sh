@@ -1,7 +1,8 @@
 #!/bin/sh
 # saver_window_test.sh SAVER X_WINDOW_HOST TEXTURES WORK_DIR
 #
-# The real tessavine-saver on a private Xvfb, as XScreenSaver runs it: drawing
+# The real tessavine-saver, as XScreenSaver runs it, on a display of its own
+# (it also draws into the root window; see on_own_display.sh): drawing
 # into a plain X window given by -window-id or by XSCREENSAVER_WINDOW with
 # -root, or into the root window itself. Each time the window must show the
 # dark, textured night sky and change from one second to the next; the saver
@@ -25,7 +26,7 @@ note() {
   echo "-- $*"
 }
 
-for tool in Xvfb xwininfo import convert compare; do
+for tool in xwininfo import convert compare; do
   command -v "$tool" >/dev/null 2>&1 || {
     echo "SKIPPED: $tool is not installed"
     exit 77
@@ -34,11 +35,9 @@ done
 
 saver_pid=
 host_pid=
-xvfb_pid=
 cleanup() {
   [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   return 0
 }
 trap cleanup EXIT
@@ -48,17 +47,6 @@ rm -rf "$work"
 mkdir -p "$work/empty"
 work=$(cd "$work" && pwd -P)
 
-# A display of our own: the saver also draws into the root window.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
 unset WAYLAND_DISPLAY XSCREENSAVER_WINDOW
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe __GLX_VENDOR_LIBRARY_NAME=mesa
 
