@@ -228,6 +228,10 @@ void PlatformForeignSwapBuffers(ForeignWindow* foreign) {
     } else {
         glFlush();
     }
+    // The frame is in the window when this returns, for the owner as for
+    // anyone else reading it, and an error about a window its owner has just
+    // destroyed arrives now rather than with some later request.
+    g_x.XSync(g_display, False);
 }
 
 void PlatformForeignRelease(ForeignWindow* foreign) {
