@@ -163,9 +163,22 @@ if have xmllint; then
   xmllint --noout "$saver_xml" || fail "tessavine-saver.xml is not well-formed XML"
   [ "$(xmllint --xpath 'string(/screensaver/@name)' "$saver_xml")" = tessavine-saver ] ||
     fail "tessavine-saver.xml does not name the command tessavine-saver"
-  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$saver_xml")" = -root ] ||
-    fail "tessavine-saver.xml does not run it with -root"
-  note "xmllint: tessavine-saver.xml well-formed, names tessavine-saver -root"
+  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$saver_xml")" = --root ] ||
+    fail "tessavine-saver.xml does not run it with --root"
+  [ "$(xmllint --xpath 'string(/screensaver/@gl)' "$saver_xml")" = yes ] ||
+    fail "tessavine-saver.xml does not say it is an OpenGL display mode"
+  # Every option the settings can add is one the saver takes: with a window
+  # that does not exist it then gets as far as looking for it.
+  xmllint --xpath '//@arg | //@arg-set | //@arg-unset' "$saver_xml" |
+    tr ' ' '\n' | sed -n 's/^arg[a-z-]*="\(--[a-z-]*\).*/\1/p' >"$work/saver-options"
+  [ -s "$work/saver-options" ] || fail "no options found in tessavine-saver.xml"
+  while read -r option; do
+    value=
+    [ "$option" = --delay ] && value=1000
+    "$saver" --root $option $value --window-id 0x3fffff0 >/dev/null 2>"$work/saver-option.err" || true
+    grep -q '^usage:' "$work/saver-option.err" && fail "the saver refuses $option from its description"
+  done <"$work/saver-options"
+  note "xmllint: tessavine-saver.xml well-formed, OpenGL, names tessavine-saver --root"
 else
   note "SKIPPED xmllint: not installed"
   grep -q '<screensaver name="tessavine-saver"' "$saver_xml" || fail "tessavine-saver.xml does not name the command tessavine-saver"
