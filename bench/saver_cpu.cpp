@@ -6,9 +6,9 @@
 // the saver also its timer ticks against the nominal count, which the cap
 // must not disturb.
 //
-//   bench_saver_cpu [texture folder] [seconds] [frames per second cap]
+//   bench_saver_cpu [texture folder] [seconds] [delay in microseconds]
 //
-// Defaults: the working directory, 20 s, the saver's default cap. Sizes
+// Defaults: the working directory, 20 s, the saver's default delay. Sizes
 // 640x480 and 1920x1080; run under a display at least 1920x1080.
 //
 // Goal: at 640x480 the saver uses at most a third of what the program uses,
@@ -67,7 +67,7 @@ Measured RunProgram(WindowSize size, BenchClock::duration length) {
 }
 
 // The saver in a window made here, as a screensaver's daemon makes one.
-Measured RunSaver(Display* display, WindowSize size, BenchClock::duration length, int framesPerSecond) {
+Measured RunSaver(Display* display, WindowSize size, BenchClock::duration length, std::uint32_t delay) {
     const int screen = DefaultScreen(display);
     const Window window =
         XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, size.width, size.height, 0,
@@ -75,7 +75,7 @@ Measured RunSaver(Display* display, WindowSize size, BenchClock::duration length
     XMapWindow(display, window);
     XSync(display, False);
     BeginMeasuredRun(size, length);
-    SaverMain(SaverOptions{SAVER_WINDOW_ID, window, framesPerSecond});
+    SaverMain(SaverOptions{SAVER_WINDOW_ID, window, delay, false, true, nullptr});
     XDestroyWindow(display, window);
     XSync(display, False);
     return Collect();
@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double seconds = argc > 2 ? std::atof(argv[2]) : 20.0;
-    const int framesPerSecond = argc > 3 ? std::atoi(argv[3]) : SAVER_DEFAULT_FPS;
-    if (seconds <= 0 || framesPerSecond < 1 || framesPerSecond > SAVER_MAX_FPS) {
-        std::fprintf(stderr, "usage: bench_saver_cpu [texture folder] [seconds] [frames per second cap]\n");
+    const long delay = argc > 3 ? std::atol(argv[3]) : static_cast<long>(SAVER_DEFAULT_DELAY_US);
+    if (seconds <= 0 || delay < 0 || delay > static_cast<long>(SAVER_MAX_DELAY_US)) {
+        std::fprintf(stderr, "usage: bench_saver_cpu [texture folder] [seconds] [delay in microseconds]\n");
         return 1;
     }
     const auto length =
@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
     }
     InstallRunHooks();
 
-    std::printf("%.0f s each, saver capped at %d frames/s; cpu = processor seconds per second, all threads\n",
-                seconds, framesPerSecond);
+    std::printf("%.0f s each, saver with -delay %ld; cpu = processor seconds per second, all threads\n",
+                seconds, delay);
     std::printf("%-11s  %-17s  %-17s  %-7s", "window", "program fps   cpu", "saver fps     cpu", "saver/");
     for (const auto& timer : TIMERS) std::printf("  %-14s", timer.name);
     std::printf("\n%-11s  %-17s  %-17s  %-7s\n", "", "", "", "program");
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     double smallLoadRatio = -1;
     for (const WindowSize& size : SIZES) {
         const Measured program = RunProgram(size, length);
-        const Measured saver = RunSaver(display, size, length, framesPerSecond);
+        const Measured saver = RunSaver(display, size, length, static_cast<std::uint32_t>(delay));
         if (!program.completed || !saver.completed) {
             std::printf("%4d x %-4d  no complete run of the %s (a display smaller than the window?)\n",
                         size.width, size.height, program.completed ? "saver" : "program");

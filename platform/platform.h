@@ -243,6 +243,20 @@ DWORD GetTickCount();
 // MsgWaitForMultipleObjects. Until called, those signals end the process.
 void PlatformCloseOnTerminationRequest(HWND window);
 
+// After the program has let go of its window and context: when a termination
+// request ended the run, ends the process by that same request (its signal,
+// with the default action), so that whoever started the program sees what
+// ended it. Returns when none came.
+void PlatformEndAsRequested();
+
+// Processor time the process has used so far, every thread of it (an OpenGL
+// driver's included), in microseconds.
+std::uint64_t PlatformProcessorTime();
+
+// Before any window is opened: windows of this program and of others are on
+// the display named (an X display, HOST:N) instead of the default one.
+void PlatformUseDisplay(const char* name);
+
 // Wraps a window that another program made and owns (a screensaver's
 // daemon), named by its X window id; 0 names the screen's root window. Its
 // procedure gets WM_SIZE whenever the owner resizes it and WM_DESTROY when the

@@ -3,10 +3,12 @@
 #include "platform/platform_internal.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,12 +17,15 @@ constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Written by the signal handler, read on the GUI thread.
 volatile std::sig_atomic_t g_terminationRequested;
+// The first termination signal that came; the process ends by it.
+volatile std::sig_atomic_t g_terminationSignal;
 int g_terminationPipe[2] = {-1, -1};
 HWND g_terminationWindow;
 
-void OnTerminationSignal(int) {
+void OnTerminationSignal(int signal) {
     const int savedErrno = errno;
     g_terminationRequested = 1;
+    if (g_terminationSignal == 0) g_terminationSignal = signal;
     const char byte = 1;
     // A full pipe already wakes the reader; nothing more to do then.
     ssize_t written = write(g_terminationPipe[1], &byte, 1);
@@ -69,4 +74,29 @@ HWND PlatformTakeTerminationRequest() {
     while (g_terminationPipe[0] >= 0 && read(g_terminationPipe[0], drained, sizeof drained) > 0) {
     }
     return g_terminationWindow;
+}
+
+void PlatformEndAsRequested() {
+    const int signal = g_terminationSignal;
+    if (signal == 0) return;
+    std::signal(signal, SIG_DFL);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigaddset(&pending, signal);
+    sigprocmask(SIG_UNBLOCK, &pending, nullptr);
+    raise(signal);
+    // Only if the signal could not end the process.
+    _exit(128 + signal);
+}
+
+std::uint64_t PlatformProcessorTime() {
+    timespec used{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return 0;
+    return static_cast<std::uint64_t>(used.tv_sec) * 1000000u +
+           static_cast<std::uint64_t>(used.tv_nsec) / 1000u;
+}
+
+void PlatformUseDisplay(const char* name) {
+    // SDL and Xlib both take the display from here.
+    if (name && name[0] != '\0') setenv("DISPLAY", name, 1);
 }

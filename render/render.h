@@ -33,6 +33,12 @@ extern const char* const g_textureFiles[TEX_COUNT];
 extern GLuint g_textures[TEX_COUNT];
 extern GLUquadric* g_quadric;
 
+// What the overlay along the top shows: the element icons and the picture of
+// the controls beside them. Both by default; a screensaver, where a key only
+// ends the show, leaves the controls out and may leave the icons out too.
+extern bool g_drawIcons;
+extern bool g_drawControls;
+
 // Once, right after the context is made current: fixed state, the 17
 // textures, the quadric, one clear.
 void InitRenderState();
@@ -55,3 +61,10 @@ void DrawTrees();
 void DrawFlag();
 void DrawFireParticles();
 void DrawIconRow();
+
+// After RenderFrame, before the swap: lines of text ('\n' between them) in
+// white on a dark box in the lower left corner of the viewport, in the
+// renderer's own pixel font (digits, space, . : - % and the letters of
+// "FPS" and "Load"; other characters are blank), sized to the viewport.
+// Leaves the state RenderFrame expects.
+void DrawReadout(const char* text);

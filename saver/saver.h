@@ -10,7 +10,7 @@
 #include <cstdint>
 
 enum SaverTarget {
-    SAVER_OWN_WINDOW,  // no option: a resizable window titled "Tessavine"
+    SAVER_OWN_WINDOW,  // no option, or -window: a resizable window titled "Tessavine"
     SAVER_WINDOW_ID,   // -window-id ID
     SAVER_ROOT,        // -root: XSCREENSAVER_WINDOW's window, else the root window
 };
@@ -18,16 +18,24 @@ enum SaverTarget {
 struct SaverOptions {
     SaverTarget target;
     std::uint64_t windowId;  // the window to draw into; 0 is the root window
-    int framesPerSecond;
+    // Frames start at least this far apart: at most 1,000,000 / delay frames
+    // a second. 0 draws as often as the processor budget allows.
+    std::uint32_t delayMicroseconds;
+    bool showFrameRate;   // -fps: the measured frame rate in the lower left corner
+    bool showIcons;       // the element icons along the top; -no-icons hides them
+    const char* display;  // -display: the X display to use, none for the default
 };
 
-// A frame costs the saver what it costs the program: on a software renderer
-// some 20 ms of processor time at 640 x 480, where the program drawing flat
-// out keeps both processors of a small machine busy. At 15 frames a second the
-// saver stays well under a third of that; the slow scene still moves
-// smoothly, and -fps raises the cap where frames are cheap.
-constexpr int SAVER_DEFAULT_FPS = 15;
-constexpr int SAVER_MAX_FPS = 1000;
+// XScreenSaver's own OpenGL display modes pause 30 ms between frames by
+// default; so does the saver, which is smooth where frames are cheap.
+constexpr std::uint32_t SAVER_DEFAULT_DELAY_US = 30000;
+constexpr std::uint32_t SAVER_MAX_DELAY_US = 10000000;
+
+// Where frames are dear (a software renderer, a large screen) the pause is
+// lengthened so that the saver's processor time, its renderer's threads
+// included, stays within this many processor-seconds a second: about what
+// the display modes that come with XScreenSaver use at their cheapest.
+constexpr double SAVER_PROCESSOR_BUDGET = 0.3;
 
 // The element cycle: every 20 s the next of F1, F2, F3, F4 is pressed, so the
 // elements go off one by one and come back one by one, 160 s a round.
@@ -45,9 +53,10 @@ extern const char* const SAVER_USAGE;
 // line on stderr, for an unknown option or a bad value.
 bool ParseSaverOptions(int argc, const char* const* argv, const char* screensaverWindow,
                        SaverOptions* options);
-// The whole run: start-up, the capped main loop, the shutdown. Returns the
-// exit code: 0 once the window is closed or gone or a termination request
-// came, 1 when there is nothing to draw into.
+// The whole run: start-up, the paced main loop, the shutdown. Returns the
+// exit code: 0 once the window is closed or gone, 1 when there is nothing to
+// draw into. A termination request (SIGTERM, SIGINT, SIGHUP) ends the process
+// by that same request once the window and context have been let go.
 int SaverMain(const SaverOptions& options);
 // Before the window is made: enters the folder of the textures, the installed
 // data folder found from the program's own location or else the working

@@ -1,6 +1,6 @@
-// The saver's start-up, its capped main loop and its shutdown. The scene is
+// The saver's start-up, its paced main loop and its shutdown. The scene is
 // set up and driven exactly as in the program; only the window, the frame
-// rate and the silence about failures differ.
+// rate, the overlay and the silence about failures differ.
 #include "render/render.h"
 #include "saver/saver.h"
 #include "scene/scene.h"
@@ -46,14 +46,46 @@ HWND OpenWindow(const SaverOptions& options) {
     return window;
 }
 
+// The tick clock in milliseconds, widened to 64 bits so that a run longer
+// than GetTickCount's 49 days goes on.
+std::uint64_t g_clockMs;
+DWORD g_clockLast;
+
+std::uint64_t NowMicroseconds() {
+    const DWORD now = GetTickCount();
+    g_clockMs += static_cast<DWORD>(now - g_clockLast);
+    g_clockLast = now;
+    return g_clockMs * 1000u;
+}
+
+// The frame rate for the read-out: frames counted over a second or more.
+struct FrameRateCount {
+    std::uint64_t since;
+    int frames;
+    char text[32];
+};
+
+void CountFrame(FrameRateCount* count, std::uint64_t now) {
+    ++count->frames;
+    const std::uint64_t elapsed = now - count->since;
+    if (elapsed < 1000000u) return;
+    std::snprintf(count->text, sizeof count->text, "FPS: %.1f",
+                  count->frames * 1e6 / static_cast<double>(elapsed));
+    count->since = now;
+    count->frames = 0;
+}
+
 // Like the program's loop, messages first, but a frame only when the next one
-// falls due at the frame-rate cap, and asleep until then. Frame k of a run is
-// due k / fps seconds after the run began; a frame later than one period
-// starts a new run, so a stall is not made up with a burst of frames.
-void RunSaverLoop(int framesPerSecond) {
+// falls due, and asleep until then, the ticks still arriving on time. Frames
+// are due one delay apart; a frame more than a delay late starts the count
+// anew, so a stall is not made up with a burst of frames. The next frame also
+// waits until the processor time of this one, spread at the processor
+// budget, has passed.
+void RunSaverLoop(const SaverOptions& options) {
+    const std::uint64_t delay = options.delayMicroseconds;
+    FrameRateCount frameRate{NowMicroseconds(), 0, "FPS: -"};
     MSG message{};
-    DWORD runStart = GetTickCount();
-    std::uint64_t framesInRun = 0;
+    std::uint64_t due = NowMicroseconds();
     while (g_done == 0) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
@@ -64,21 +96,23 @@ void RunSaverLoop(int framesPerSecond) {
             DispatchMessageA(&message);
             continue;
         }
-        const DWORD now = GetTickCount();
-        const DWORD due = runStart + static_cast<DWORD>(framesInRun * 1000 / framesPerSecond);
-        const DWORD late = now - due;  // modulo 2^32: "negative" when not yet due
-        if (late < 0x80000000u) {
-            RenderFrame();
-            SwapBuffers(g_deviceContext);
-            if (static_cast<std::uint64_t>(late) * framesPerSecond > 1000) {
-                runStart = now;
-                framesInRun = 1;
-            } else {
-                ++framesInRun;
-            }
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, due - now, QS_ALLINPUT);
+        const std::uint64_t start = NowMicroseconds();
+        if (start < due) {
+            const std::uint64_t waitMs = (due - start + 999) / 1000;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(waitMs), QS_ALLINPUT);
+            continue;
         }
+        const std::uint64_t processorAtStart = PlatformProcessorTime();
+        RenderFrame();
+        if (options.showFrameRate) DrawReadout(frameRate.text);
+        SwapBuffers(g_deviceContext);
+        const std::uint64_t used = PlatformProcessorTime() - processorAtStart;
+        CountFrame(&frameRate, start);
+
+        due = start - due > delay ? start + delay : due + delay;
+        const auto budgetDue =
+            start + static_cast<std::uint64_t>(static_cast<double>(used) / SAVER_PROCESSOR_BUDGET);
+        if (budgetDue > due) due = budgetDue;
     }
 }
 
@@ -101,6 +135,7 @@ void EnterTextureFolder() {
 
 int SaverMain(const SaverOptions& options) {
     PlatformMessageBoxesToStderr();
+    PlatformUseDisplay(options.display);
     EnterTextureFolder();
 
     InitSceneData();
@@ -121,6 +156,9 @@ int SaverMain(const SaverOptions& options) {
     }
 
     InitRenderState();
+    // Nobody can press a key to any purpose here: no picture of the controls.
+    g_drawControls = false;
+    g_drawIcons = options.showIcons;
     RECT client{};
     GetClientRect(g_window, &client);
     ResizeView(client.right, client.bottom);
@@ -130,7 +168,8 @@ int SaverMain(const SaverOptions& options) {
     StartSaverTimers(g_window);
     PlatformCloseOnTerminationRequest(g_window);
 
-    RunSaverLoop(options.framesPerSecond);
+    RunSaverLoop(options);
     ReleaseGraphics();
+    PlatformEndAsRequested();
     return 0;
 }

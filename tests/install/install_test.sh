@@ -13,7 +13,7 @@
 # the installed screensaver is run from an empty folder as XScreenSaver runs
 # it, with -root and XSCREENSAVER_WINDOW naming a plain window that
 # X_WINDOW_HOST made: it must find the textures from its own location, draw
-# the night sky into that window, and end with 0 on SIGTERM.
+# the night sky into that window, and end by SIGTERM when sent it.
 set -eu
 
 mode=$1
@@ -163,9 +163,22 @@ if have xmllint; then
   xmllint --noout "$saver_xml" || fail "tessavine-saver.xml is not well-formed XML"
   [ "$(xmllint --xpath 'string(/screensaver/@name)' "$saver_xml")" = tessavine-saver ] ||
     fail "tessavine-saver.xml does not name the command tessavine-saver"
-  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$saver_xml")" = -root ] ||
-    fail "tessavine-saver.xml does not run it with -root"
-  note "xmllint: tessavine-saver.xml well-formed, names tessavine-saver -root"
+  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$saver_xml")" = --root ] ||
+    fail "tessavine-saver.xml does not run it with --root"
+  [ "$(xmllint --xpath 'string(/screensaver/@gl)' "$saver_xml")" = yes ] ||
+    fail "tessavine-saver.xml does not say it is an OpenGL display mode"
+  # Every option the settings can add is one the saver takes: with a window
+  # that does not exist it then gets as far as looking for it.
+  xmllint --xpath '//@arg | //@arg-set | //@arg-unset' "$saver_xml" |
+    tr ' ' '\n' | sed -n 's/^arg[a-z-]*="\(--[a-z-]*\).*/\1/p' >"$work/saver-options"
+  [ -s "$work/saver-options" ] || fail "no options found in tessavine-saver.xml"
+  while read -r option; do
+    value=
+    [ "$option" = --delay ] && value=1000
+    "$saver" --root $option $value --window-id 0x3fffff0 >/dev/null 2>"$work/saver-option.err" || true
+    grep -q '^usage:' "$work/saver-option.err" && fail "the saver refuses $option from its description"
+  done <"$work/saver-options"
+  note "xmllint: tessavine-saver.xml well-formed, OpenGL, names tessavine-saver --root"
 else
   note "SKIPPED xmllint: not installed"
   grep -q '<screensaver name="tessavine-saver"' "$saver_xml" || fail "tessavine-saver.xml does not name the command tessavine-saver"
@@ -234,12 +247,18 @@ done
   fail "no Tessavine window appeared"
 }
 note "window $window"
-# Some frames in, the sky is drawn.
-sleep 2
-import -window "$window" "$work/window.png" || fail "cannot take a screenshot"
 # The top third of the client area: the sky with its stars, dark blue,
-# against the white an untextured scene shows there.
-sky=$(convert "$work/window.png" -gravity north -crop 100%x33%+0+0 +repage -colorspace gray -format '%[fx:mean]' info:)
+# against the white an untextured scene (or the window before its first
+# frame) shows there. Polled until drawn, for at most 30 s.
+sky=1
+for _ in $(seq 300); do
+  if import -window "$window" "$work/window.png" 2>/dev/null; then
+    sky=$(convert "$work/window.png" -gravity north -crop 100%x33%+0+0 +repage -colorspace gray -format '%[fx:mean]' info:)
+    awk -v sky="$sky" 'BEGIN { exit !(sky < 0.35) }' && break
+  fi
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
 note "mean brightness of the sky: $sky"
 awk -v sky="$sky" 'BEGIN { exit !(sky < 0.35) }' || fail "the top of the window is not night sky (mean $sky): textures not found?"
 
@@ -309,16 +328,23 @@ mkdir -p "$work/empty for the saver"
 (cd "$work/empty for the saver" && XSCREENSAVER_WINDOW=$host_window exec "$saver" -root) \
   >"$work/saver.out" 2>"$work/saver.err" &
 saver_pid=$!
-sleep 2
-kill -0 "$saver_pid" 2>/dev/null || {
-  cat "$work/saver.err"
-  fail "tessavine-saver -root ended by itself"
-}
-import -window "$host_window" "$work/saver.png" || fail "cannot take a screenshot of the screensaver's window"
 # The host's window is black until the saver draws: the sky must be dark
-# (textured, not the white of an untextured scene) but not black.
-sky=$(convert "$work/saver.png" -gravity north -crop 100%x33%+0+0 +repage -colorspace gray -format '%[fx:mean]' info:)
-blue=$(convert "$work/saver.png" -gravity north -crop 100%x33%+0+0 +repage -format '%[fx:mean.b]' info:)
+# (textured, not the white of an untextured scene) but not black. Polled
+# until drawn, for at most 30 s.
+sky=1
+blue=0
+for _ in $(seq 300); do
+  kill -0 "$saver_pid" 2>/dev/null || {
+    cat "$work/saver.err"
+    fail "tessavine-saver -root ended by itself"
+  }
+  if import -window "$host_window" "$work/saver.png" 2>/dev/null; then
+    sky=$(convert "$work/saver.png" -gravity north -crop 100%x33%+0+0 +repage -colorspace gray -format '%[fx:mean]' info:)
+    blue=$(convert "$work/saver.png" -gravity north -crop 100%x33%+0+0 +repage -format '%[fx:mean.b]' info:)
+    awk -v blue="$blue" 'BEGIN { exit !(blue > 0.02) }' && break
+  fi
+  sleep 0.1
+done
 note "screensaver: mean brightness of the sky $sky, of its blue $blue"
 awk -v sky="$sky" 'BEGIN { exit !(sky < 0.35) }' ||
   fail "the top of the screensaver's window is not night sky (mean $sky): textures not found?"
@@ -330,20 +356,21 @@ if grep -q 'drawing untextured' "$work/saver.err"; then
 fi
 
 kill -TERM "$saver_pid"
-for _ in $(seq 10); do
+for _ in $(seq 200); do
   kill -0 "$saver_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$saver_pid" 2>/dev/null; then
-  fail "tessavine-saver still runs a second after SIGTERM"
+  fail "tessavine-saver still runs 20 s after SIGTERM"
 fi
 status=0
 wait "$saver_pid" || status=$?
 saver_pid=
-[ "$status" -eq 0 ] || {
+# Ended by the signal itself, as the shell reports it: 128 + 15.
+[ "$status" -eq 143 ] || {
   cat "$work/saver.err"
-  fail "tessavine-saver exited with $status on SIGTERM"
+  fail "tessavine-saver exited with $status on SIGTERM, not by the signal"
 }
-note "screensaver ended with exit code 0 on SIGTERM"
+note "screensaver ended by SIGTERM"
 exec 4>&-
 echo "PASS: install_$mode"

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -180,6 +181,113 @@ INSTANTIATE_TEST_SUITE_P(Switches, IconRowTest,
                                            IconCase{"EarthAndAirOff", {0, 1, 0, 1}},
                                            IconCase{"WaterAndFireOff", {1, 0, 1, 0}}),
                          [](const ::testing::TestParamInfo<IconCase>& info) { return info.param.name; });
+
+struct OverlayCase {
+    const char* name;
+    bool icons;
+    bool controls;
+};
+
+void PrintTo(const OverlayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OverlayRulesTest : public FramePixelsTest, public ::testing::WithParamInterface<OverlayCase> {
+  protected:
+    void TearDown() override {
+        g_drawIcons = true;
+        g_drawControls = true;
+        FramePixelsTest::TearDown();
+    }
+};
+
+// The icons and the controls picture are each drawn or left out on their own,
+// the controls keeping their place beside where the icons are. Untextured,
+// each adds white onto what is behind it: the frame with neither, its star,
+// moon and cloud files black so that the overlay's points stay dark.
+TEST_P(OverlayRulesTest, IconsAndControlsAreDrawnOnlyWhenAsked) {
+    for (const char* file : {"stars.bmp", "moon.bmp", "cloud.bmp"}) {
+        WriteSolidBmp(Scratch(), file, 8, 8, BmpColor{0, 0, 0});
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenScene(640, 480));
+    g_drawIcons = false;
+    g_drawControls = false;
+    SnapshotImage behind;
+    RenderSnapshotFrame(&behind);
+    g_drawIcons = GetParam().icons;
+    g_drawControls = GetParam().controls;
+    SnapshotImage frame;
+    RenderSnapshotFrame(&frame);
+
+    const struct {
+        const char* what;
+        float x, y;
+        bool drawn;
+    } points[] = {{"earth icon", -0.35f, 0.35f, GetParam().icons},
+                  {"fire icon", -0.05f, 0.35f, GetParam().icons},
+                  {"controls, top left", 0.02f, 0.38f, GetParam().controls},
+                  {"controls, middle", 0.2f, 0.25f, GetParam().controls},
+                  {"controls, bottom right", 0.38f, 0.12f, GetParam().controls},
+                  {"right of the controls", 0.41f, 0.25f, false}};
+    for (const auto& point : points) {
+        int column, row;
+        ProjectToPixel(point.x, point.y, -1.0f, &column, &row);
+        const Rgb8 back = PixelAt(behind, column, row);
+        ASSERT_LT(back.r + back.g + back.b, 3 * 200) << point.what << ": too bright to tell";
+        const Rgb8 expected = point.drawn ? AddClamped(back, {255, 255, 255}) : back;
+        EXPECT_TRUE(ColorNear(PixelAt(frame, column, row), expected, 1)) << point.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlay, OverlayRulesTest,
+                         ::testing::Values(OverlayCase{"Both", true, true},
+                                           OverlayCase{"IconsOnly", true, false},
+                                           OverlayCase{"ControlsOnly", false, true},
+                                           OverlayCase{"Neither", false, false}),
+                         [](const ::testing::TestParamInfo<OverlayCase>& info) { return info.param.name; });
+
+// The read-out sits in the lower left corner on a darkened box: white glyph
+// pixels where the font has them, nothing outside the box, and the frame's
+// state left as it was.
+TEST_F(FramePixelsTest, ReadoutWritesWhiteTextOnADarkBoxInTheLowerLeftCorner) {
+    ASSERT_NO_FATAL_FAILURE(OpenScene(640, 480));
+    SnapshotImage plain;
+    RenderSnapshotFrame(&plain);
+    RenderFrame();
+    GLint matrixMode = 0;
+    DrawReadout("FPS: 8\n1");
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    EXPECT_EQ(matrixMode, GL_MODELVIEW);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    SnapshotImage shown;
+    ReadSnapshotBackBuffer(&shown);
+
+    // At 480 pixels high a font pixel is 2 x 2; two lines of 6 columns with a
+    // margin of 2 make a box 2 * (6 * 6 - 1 + 4) = 78 wide, 2 * (2 * 9 - 2 + 4)
+    // = 40 high.
+    const int scale = 2, boxWidth = 78, boxHeight = 40;
+    auto isWhite = [&](int column, int row) {
+        const Rgb8 pixel = PixelAt(shown, column, row);
+        return pixel.r == 255 && pixel.g == 255 && pixel.b == 255;
+    };
+    // The top-left pixel of the F (all five of its top row are set) and the
+    // middle of the 1 on the second line.
+    const int top = 479 - (boxHeight - 1) + 2 * scale;
+    EXPECT_TRUE(isWhite(2 * scale, top));
+    EXPECT_TRUE(isWhite(2 * scale + 4 * scale, top));
+    EXPECT_TRUE(isWhite(2 * scale + 2 * scale + 1, top + 9 * scale + 3 * scale));
+    // Between the letters: darkened, not white, and darker than before.
+    const Rgb8 gap = PixelAt(shown, 2 * scale + 5 * scale, top + 2 * scale);
+    const Rgb8 before = PixelAt(plain, 2 * scale + 5 * scale, top + 2 * scale);
+    EXPECT_LT(gap.r + gap.g + gap.b, before.r + before.g + before.b);
+    EXPECT_FALSE(isWhite(2 * scale + 5 * scale, top + 2 * scale));
+    // Outside the box the frame is untouched.
+    for (const auto& p : {std::pair<int, int>{boxWidth + 1, 470}, {10, 479 - boxHeight - 1}, {320, 240}}) {
+        EXPECT_TRUE(ColorNear(PixelAt(shown, p.first, p.second), PixelAt(plain, p.first, p.second), 0))
+            << p.first << "," << p.second;
+    }
+}
 
 struct BandCase {
     int width;

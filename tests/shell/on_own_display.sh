@@ -9,6 +9,9 @@ screen=$1
 shift
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessavine-display-XXXXXX") || exit 1
+# Made before Xvfb starts: its redirection is opened in the background, and
+# the loop below may look before that.
+: >"$scratch/display"
 # -displayfd: Xvfb picks a free display number and writes it once it accepts
 # clients, so there is neither a guess nor a race.
 Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
