@@ -10,9 +10,13 @@ run_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgl-dev libglu1
 package_packages=("${run_packages[@]}" dpkg-dev)
 # The install tests: the validators (xmllint from libxml2-utils for the
 # screensaver's description), lintian, and xdotool, xwininfo (x11-utils) and
-# ImageMagick to drive and photograph the installed programs.
+# ImageMagick to drive and photograph the installed programs. XScreenSaver's
+# daemon, settings program and OpenGL display modes: the saver's test under
+# them (with ps from procps), and the display modes the saver's benchmark
+# compares it with.
 test_packages=("${package_packages[@]}" xvfb xauth googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  desktop-file-utils appstream mandoc libxml2-utils lintian xdotool x11-utils imagemagick)
+  desktop-file-utils appstream mandoc libxml2-utils lintian xdotool x11-utils imagemagick
+  xscreensaver xscreensaver-data xscreensaver-gl procps)
 animation_packages=("${run_packages[@]}" xvfb xauth webp)
 
 case "${1:-test}" in
