@@ -74,18 +74,9 @@ std::string NameOf(pid_t pid) {
     return name.empty() ? "?" : name;
 }
 
-const char* SignalName(int signal) {
-    switch (signal) {
-        case SIGHUP: return "SIGHUP";
-        case SIGINT: return "SIGINT";
-        case SIGQUIT: return "SIGQUIT";
-        case SIGABRT: return "SIGABRT";
-        case SIGKILL: return "SIGKILL";
-        case SIGSEGV: return "SIGSEGV";
-        case SIGPIPE: return "SIGPIPE";
-        case SIGTERM: return "SIGTERM";
-        default: return "other";
-    }
+std::string SignalName(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
 }
 
 // Reaps every child that has ended, with a line for each. False once there
@@ -101,7 +92,8 @@ bool ReapEnded(std::FILE* record) {
         int status = 0;
         if (waitpid(pid, &status, 0) != pid) continue;
         if (WIFSIGNALED(status)) {
-            std::fprintf(record, "%d %s signal %s\n", pid, name.c_str(), SignalName(WTERMSIG(status)));
+            std::fprintf(record, "%d %s signal %s\n", pid, name.c_str(),
+                         SignalName(WTERMSIG(status)).c_str());
         } else {
             std::fprintf(record, "%d %s exit %d\n", pid, name.c_str(), WEXITSTATUS(status));
         }
@@ -160,7 +152,8 @@ int main(int argc, char** argv) {
         if (ending) {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
-            if (now.tv_sec > killAt.tv_sec || (now.tv_sec == killAt.tv_sec && now.tv_nsec >= killAt.tv_nsec)) {
+            if (now.tv_sec > killAt.tv_sec ||
+                (now.tv_sec == killAt.tv_sec && now.tv_nsec >= killAt.tv_nsec)) {
                 SignalAll(SIGKILL);
             }
         }
