@@ -13,10 +13,10 @@ package_packages=("${run_packages[@]}" dpkg-dev)
 # ImageMagick to drive and photograph the installed programs. XScreenSaver's
 # daemon, settings program and OpenGL display modes: the saver's test under
 # them (with ps from procps), and the display modes the saver's benchmark
-# compares it with.
+# compares it with, counting their frames with libXdamage.
 test_packages=("${package_packages[@]}" xvfb xauth googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   desktop-file-utils appstream mandoc libxml2-utils lintian xdotool x11-utils imagemagick
-  xscreensaver xscreensaver-data xscreensaver-gl procps)
+  xscreensaver xscreensaver-data xscreensaver-gl procps libxdamage-dev)
 animation_packages=("${run_packages[@]}" xvfb xauth webp)
 
 case "${1:-test}" in
