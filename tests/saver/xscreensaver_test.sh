@@ -161,6 +161,10 @@ for variable in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
   [ -z "$value" ] || user_env="$user_env $variable=$value"
 done
 
+# shellcheck disable=SC2086
+$as_user $user_env "$staged_saver" --help >/dev/null 2>&1 ||
+  fail "$user cannot run the saver staged in $scratch (a noexec /tmp?)"
+
 xsc() {
   # shellcheck disable=SC2086
   $as_user $user_env xscreensaver-command "$@"

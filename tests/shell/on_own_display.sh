@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a command on a display of its own: a fresh Xvfb with the screen given
-# (for instance 1024x768x16), stopped again when the command ends. The exit
-# code is the command's.
+# (for instance 1024x768x16), stopped again when the command ends, or when
+# this script is told to end. The exit code is the command's.
 #
 #   on_own_display.sh WIDTHxHEIGHTxDEPTH command [arguments...]
 set -u
@@ -38,10 +38,19 @@ if [ -z "$number" ]; then
     exit 1
 fi
 
-DISPLAY=":$number" "$@"
+stop_server() {
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    rm -rf "$scratch"
+}
+# Told to end (a timeout, ^C), it ends the command and still stops the server.
+# The command runs in the background for that, with this script's input.
+trap 'kill "$command" 2>/dev/null; wait "$command"; stop_server; exit 143' TERM INT HUP
+exec 3<&0
+DISPLAY=":$number" "$@" <&3 3<&- &
+command=$!
+wait "$command"
 status=$?
 
-kill "$server" 2>/dev/null
-wait "$server" 2>/dev/null
-rm -rf "$scratch"
+stop_server
 exit "$status"
