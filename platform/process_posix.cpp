@@ -77,9 +77,11 @@ HWND PlatformTakeTerminationRequest() {
 }
 
 void PlatformEndAsRequested() {
+    // From here on a request ends the process at once, the way it asks to;
+    // one that came before is carried out below.
+    for (int termination : TERMINATION_SIGNALS) std::signal(termination, SIG_DFL);
     const int signal = g_terminationSignal;
     if (signal == 0) return;
-    std::signal(signal, SIG_DFL);
     sigset_t pending;
     sigemptyset(&pending);
     sigaddset(&pending, signal);

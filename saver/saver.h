@@ -33,9 +33,15 @@ constexpr std::uint32_t SAVER_MAX_DELAY_US = 10000000;
 
 // Where frames are dear (a software renderer, a large screen) the pause is
 // lengthened so that the saver's processor time, its renderer's threads
-// included, stays within this many processor-seconds a second: about what
-// the display modes that come with XScreenSaver use at their cheapest.
-constexpr double SAVER_PROCESSOR_BUDGET = 0.3;
+// included, stays within a budget of processor-seconds a second that grows
+// with the window: the OpenGL display modes that come with XScreenSaver use
+// about 0.2 plus 0.2 for each million pixels on a software renderer, less on
+// a busy machine; the saver keeps well under that.
+constexpr double SAVER_BUDGET_BASE = 0.12;
+constexpr double SAVER_BUDGET_PER_MEGAPIXEL = 0.10;
+
+// Processor-seconds a second the saver may use drawing a window of that size.
+double SaverProcessorBudget(int width, int height);
 
 // The element cycle: every 20 s the next of F1, F2, F3, F4 is pressed, so the
 // elements go off one by one and come back one by one, 160 s a round.

@@ -110,13 +110,20 @@ void RunSaverLoop(const SaverOptions& options) {
         CountFrame(&frameRate, start);
 
         due = start - due > delay ? start + delay : due + delay;
-        const auto budgetDue =
-            start + static_cast<std::uint64_t>(static_cast<double>(used) / SAVER_PROCESSOR_BUDGET);
+        RECT client{};
+        GetClientRect(g_window, &client);
+        const double budget = SaverProcessorBudget(client.right, client.bottom);
+        const auto budgetDue = start + static_cast<std::uint64_t>(static_cast<double>(used) / budget);
         if (budgetDue > due) due = budgetDue;
     }
 }
 
 }  // namespace
+
+double SaverProcessorBudget(int width, int height) {
+    const double megapixels = width > 0 && height > 0 ? static_cast<double>(width) * height / 1e6 : 0.0;
+    return SAVER_BUDGET_BASE + SAVER_BUDGET_PER_MEGAPIXEL * megapixels;
+}
 
 void EnterTextureFolder() {
     std::string dataFolder = "the data folder";
