@@ -308,6 +308,8 @@ poll 60 one_saver preview || fail "the settings program started no preview saver
 shown=$(savers preview)
 note "settings: preview command: $(tr '\0' ' ' <"/proc/$shown/cmdline")"
 expect_night_scene "$preview" preview "the preview area"
+# The whole screen as a user sees it, kept with the logs.
+import -window root "$scratch/logs/settings-screen.png" 2>/dev/null || true
 kill -0 "$shown" 2>/dev/null || fail "the preview saver ended"
 
 # The settings program reaps its preview itself and keeps no record of how
