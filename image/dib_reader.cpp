@@ -92,16 +92,16 @@ static bool DibTableInFile(std::size_t fileSize, std::size_t at, std::size_t ent
 }
 
 // Uncompressed data at 1, 4, 8, 16 (5-5-5), 24 and 32 bits a pixel, and
-// run-length data at 8 and 4 bits.
-static bool DibEncodingConverted(DWORD compression, WORD bitCount) {
+// run-length data at 8 and 4 bits, which is always stored bottom row first.
+static bool DibEncodingConverted(DWORD compression, WORD bitCount, bool topDown) {
     switch (compression) {
         case BI_RGB:
             return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
                    bitCount == 32;
         case BI_RLE8:
-            return bitCount == 8;
+            return bitCount == 8 && !topDown;
         case BI_RLE4:
-            return bitCount == 4;
+            return bitCount == 4 && !topDown;
         default:
             return false;
     }
@@ -370,7 +370,7 @@ static void DibDecodeSteps(DibDecode* d) {
     // Only these encodings are handed to the conversion. Others that the
     // desktop's own conversion knows read more than the working header holds
     // (the bit masks behind it) or data of a length no field gives.
-    if (!DibEncodingConverted(working.biCompression, working.biBitCount)) {
+    if (!DibEncodingConverted(working.biCompression, working.biBitCount, working.biHeight < 0)) {
         DibFail(DIB_TEXT_CONVERSION);
         return;
     }

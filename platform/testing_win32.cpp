@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "platform/platform_test.h"
 
+#include <psapi.h>
+
 #include <cstring>
 
 namespace {
@@ -73,16 +75,53 @@ int PlatformLiveGdiObjectCount() {
     return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
 }
 
-// Handles of every kind, and views of files mapped into the address space.
+namespace {
+
+// Whether a path names a file in Windows' own folder. Its paths may come in
+// the system's device form ("\\?\C:\...", "\\??\C:\...").
+bool InWindowsFolder(const char* path) {
+    char windows[MAX_PATH];
+    UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+    if (length == 0 || length >= sizeof windows) return false;
+    const char* at = std::strstr(path, ":\\");
+    if (at == nullptr || at == path) return false;
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, at - 1, static_cast<int>(length), windows,
+                          static_cast<int>(length)) == CSTR_EQUAL &&
+           (at[length - 1] == '\\' || at[length - 1] == '\0');
+}
+
+}  // namespace
+
+// Handles of files on disk, and views of files mapped into the address
+// space, leaving out Windows' own files: the system opens and maps some of
+// them for good the first time a process draws or shows a box (its themes,
+// code pages).
 int PlatformLiveFileObjectCount() {
     DWORD handles = 0;
     GetProcessHandleCount(GetCurrentProcess(), &handles);
+    int files = 0;
+    DWORD seen = 0;
+    // Handle values are multiples of 4, handed out from the lowest free one.
+    for (std::uintptr_t value = 4; seen < handles && value < (1u << 20); value += 4) {
+        HANDLE handle = reinterpret_cast<HANDLE>(value);
+        DWORD flags;
+        if (!GetHandleInformation(handle, &flags)) continue;
+        seen++;
+        char path[MAX_PATH * 2];
+        if (GetFileType(handle) == FILE_TYPE_DISK &&
+            !(GetFinalPathNameByHandleA(handle, path, sizeof path, 0) != 0 && InWindowsFolder(path)))
+            files++;
+    }
     int views = 0;
     const char* address = nullptr;
     MEMORY_BASIC_INFORMATION region;
     while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
-        if (region.Type == MEM_MAPPED && region.BaseAddress == region.AllocationBase) views++;
+        char path[MAX_PATH * 2];
+        if (region.Type == MEM_MAPPED && region.BaseAddress == region.AllocationBase &&
+            !(GetMappedFileNameA(GetCurrentProcess(), region.BaseAddress, path, sizeof path) != 0 &&
+              InWindowsFolder(path)))
+            views++;
         address = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
     }
-    return static_cast<int>(handles) + views;
+    return files + views;
 }
