@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
-# optimised build with warnings as errors, the sanitizer build, and a bounded
-# fuzzing run of the bitmap reader.
+# optimised build with warnings as errors, the Windows build under Wine, the
+# sanitizer build, and a bounded fuzzing run of the bitmap reader.
 #
 # The rendering tests compare frames with pictures made by Mesa's software
 # renderer, llvmpipe, so the tests always run on it: on a private Xvfb started
@@ -26,6 +26,14 @@ echo "== optimised build, warnings as errors"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs"
 with_display ctest --preset ci -j"$jobs"
+
+echo "== Windows build (MinGW-w64), its tests and the program under Wine"
+# Each test starts its own Xvfb and uses the build's own Wine prefix
+# (build/windows/wineprefix), one at a time; the picture of the program is
+# compared with one the ci build's snapshot tool renders.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows
 
 echo "== AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

@@ -14,6 +14,7 @@ shift 2
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessavine-wine-display-XXXXXX") || exit 1
 # -displayfd: Xvfb picks a free display number and writes it once it accepts
 # clients, so there is neither a guess nor a race.
+: >"$scratch/display"
 # shellcheck disable=SC2086
 Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp $options 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
