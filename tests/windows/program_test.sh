@@ -8,11 +8,11 @@
 #
 # CASE is one of
 #   scene     in the textures' folder: the window "Tessavine" shows the sky and
-#             the terrain; F1 to F4 each bring their icon to half brightness;
-#             once everything has gone, the picture is the one the Linux build
-#             renders at the same size (REFERENCE_SNAPSHOT, the snapshot tool),
-#             within the rendering tests' tolerance; Alt+F4 brings "Thanks.",
-#             Return dismisses it, the exit code is 0
+#             the terrain; F1 to F4 each bring their icon to half brightness,
+#             as the Linux build draws it at the same size (REFERENCE_SNAPSHOT,
+#             its snapshot tool); once everything has gone, the whole picture
+#             is the Linux build's within the rendering tests' tolerance;
+#             Alt+F4 brings "Thanks.", Return dismisses it, the exit code is 0
 #   broken    the textures with a broken moon.bmp: the box "Error" says
 #             "Unknown DIB file format."; once dismissed the scene runs; exit 0
 #   bare      an empty folder: no box, the scene is drawn untextured; exit 0
@@ -77,19 +77,9 @@ photograph() {
     import -window root -crop "${client_w}x${client_h}+${client_x}+${client_y}" +repage "$scratch/$1"
 }
 
-# mean_rgb FILE X0 Y0 X1 Y1 (fractions of the size): "red green blue", 0-255.
-mean_rgb() {
-    convert "$1" -crop "$(region "$2" "$3" "$4" "$5")" +repage \
-        -format '%[fx:round(mean.r*255)] %[fx:round(mean.g*255)] %[fx:round(mean.b*255)]' info:
-}
-
 region() {
     awk -v w="$client_w" -v h="$client_h" -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" \
         'BEGIN { printf "%dx%d+%d+%d", (x1 - x0) * w, (y1 - y0) * h, x0 * w, y0 * h }'
-}
-
-brightness() {
-    mean_rgb "$@" | awk '{ print $1 + $2 + $3 }'
 }
 
 # A frame has been drawn: the client area is no longer all the white
@@ -113,14 +103,20 @@ icon_box() {
     awk -v k="$1" 'BEGIN { x = 0.05 + 0.1175 * k; printf "%.4f 0.045 %.4f 0.11", x, x + 0.055 }'
 }
 
-icon_brightness() {
-    photograph icons.png
-    # shellcheck disable=SC2046
-    brightness "$scratch/icons.png" $(icon_box "$1")
+# differing FILE REFERENCE X0 Y0 X1 Y1: how many of 100000 pixels of the
+# region differ from the reference by more than 12 of 255 in some channel.
+differing() {
+    crop=$(region "$3" "$4" "$5" "$6")
+    convert "$2" "$1" -crop "$crop" +repage -compose difference -composite \
+        -separate -evaluate-sequence max -threshold 4.9% -format '%[fx:round(mean*100000)]' info:
 }
 
-icon_dimmed() {
-    [ "$(icon_brightness "$1")" -lt $((icon_before * 7 / 10)) ]
+# icon_looks_as INDEX REFERENCE: the icon is as in the reference picture, but
+# for the odd leaf blowing across it (at most 15 of 100 pixels).
+icon_looks_as() {
+    photograph icons.png
+    # shellcheck disable=SC2046
+    [ "$(differing "$scratch/icons.png" "$2" $(icon_box "$1"))" -le 15000 ]
 }
 
 start_program() {
@@ -176,31 +172,31 @@ scene)
     [ "$sky" -gt 700 ] || fail "only $sky of 1000 pixels of the sky are dark blue"
     grass=$(share "$scratch/start.png" 0.05 0.88 0.95 0.98 'g > r && g > b')
     [ "$grass" -gt 800 ] || fail "only $grass of 1000 pixels of the grass are green"
+    # The Linux build's pictures at the same size, on a display of their own
+    # so that their windows take nothing from Wine's: the first frame, every
+    # element on, and everything switched off and come to rest (no tree, no
+    # lake, no leaf, no fire).
+    [ -x "$reference_tool" ] || fail "no reference snapshot tool at '$reference_tool'"
+    own_display="$(dirname "$0")/../shell/on_own_display.sh"
+    "$own_display" 1920x1200x24 "$reference_tool" --textures "$textures" --size "${client_w}x${client_h}" \
+        --first --out "$scratch/all_on.png" || fail "no reference picture"
+    "$own_display" 1920x1200x24 "$reference_tool" --textures "$textures" --size "${client_w}x${client_h}" \
+        --ms 20000 --off earth,water,air,fire --out "$scratch/all_off.png" || fail "no reference picture"
     xdotool windowfocus --sync "$(window_named Tessavine)"
     for key in 1 2 3 4; do
         index=$((key - 1))
-        icon_before=$(icon_brightness "$index")
+        wait_until 10000 "icon $key to show on" icon_looks_as "$index" "$scratch/all_on.png"
         # Held until the switch poll has seen it: a tap shorter than a poll
         # period would rightly do nothing.
         xdotool keydown "F$key"
-        wait_until 10000 "F$key to dim its icon" icon_dimmed "$index"
+        wait_until 10000 "F$key to dim its icon" icon_looks_as "$index" "$scratch/all_off.png"
         xdotool keyup "F$key"
-        after=$(icon_brightness "$index")
-        [ $((after * 100)) -gt $((icon_before * 35)) ] && [ $((after * 100)) -lt $((icon_before * 65)) ] ||
-            fail "icon $key went from $icon_before to $after, not half"
     done
-    # Everything switched off comes to rest: no tree, no lake, no leaf, no
-    # fire. That picture must be the Linux build's at the same size.
-    [ -x "$reference_tool" ] || fail "no reference snapshot tool at '$reference_tool'"
-    # On a display of its own, so that its window takes nothing from Wine's.
-    "$(dirname "$0")/../shell/on_own_display.sh" 1920x1200x24 "$reference_tool" --textures "$textures" --size "${client_w}x${client_h}" --ms 20000 \
-        --off earth,water,air,fire --out "$scratch/reference.png" || fail "no reference picture"
-    # At most 2 of 1000 pixels may differ by more than 12 of 255 in a channel.
+    # At rest, the whole picture is the Linux build's, within the rendering
+    # tests' tolerance: at most 2 of 1000 pixels differ by more than 12 of 255.
     at_rest() {
         photograph rest.png
-        outliers=$(convert "$scratch/reference.png" "$scratch/rest.png" -compose difference -composite \
-            -separate -evaluate-sequence max -threshold 4.9% -format '%[fx:round(mean*100000)]' info:)
-        [ "$outliers" -le 200 ]
+        [ "$(differing "$scratch/rest.png" "$scratch/all_off.png" 0 0 1 1)" -le 200 ]
     }
     wait_until 60000 "the picture to match the Linux build's" at_rest
     close_and_expect 0
