@@ -55,3 +55,10 @@ if(TESSAVINE_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)
 endif()
+
+# The timers' pace of the real program under Wine, beside the Linux build's.
+if(TESSAVINE_BENCH)
+  add_executable(bench_tick_fidelity bench/tick_fidelity.cpp bench/measured_run.cpp)
+  target_link_libraries(bench_tick_fidelity PRIVATE shell)
+  target_link_options(bench_tick_fidelity PRIVATE -mconsole)
+endif()

@@ -4,9 +4,13 @@
 // message box, a window being moved or sized) by a timer of Windows' own.
 #define PLATFORM_WIN32_OWN_CALLS
 #include "platform/platform.h"
+#include "platform/platform_test.h"
 #include "platform/timer_grid.h"
 
 namespace {
+
+PlatformDispatchHook g_dispatchHook;
+PlatformSwapHook g_swapHook;
 
 // Windows' own thread timer that runs while any of ours does. Its WM_TIMER
 // comes only when the queue is otherwise empty, about every 10 to 16 ms; in
@@ -46,7 +50,7 @@ void CALLBACK PumpTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     // Taken before the dispatch: the procedure may start or kill timers.
     while (NextLiveTick(now, true, &due)) {
         const MSG tick = TickMessage(due);
-        DispatchMessageA(&tick);
+        PlatformDispatchMessage(&tick);
     }
 }
 
@@ -112,4 +116,44 @@ BOOL PlatformPeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterM
     *message = TickMessage(due);
     KeepPumpRunning();
     return TRUE;
+}
+
+LRESULT PlatformDispatchMessage(const MSG* message) {
+    if (g_dispatchHook && message != nullptr && message->hwnd != nullptr) g_dispatchHook(message);
+    return DispatchMessageA(message);
+}
+
+BOOL PlatformSwapBuffers(HDC deviceContext) {
+    const BOOL swapped = SwapBuffers(deviceContext);
+    if (g_swapHook) g_swapHook(deviceContext);
+    return swapped;
+}
+
+void PlatformSetDispatchHook(PlatformDispatchHook hook) {
+    g_dispatchHook = hook;
+}
+
+void PlatformSetSwapHook(PlatformSwapHook hook) {
+    g_swapHook = hook;
+}
+
+// The frame follows from the client size, as Windows' own sizing does.
+// Windows sends the WM_SIZE straight to the procedure from SetWindowPos; the
+// dispatch hook is shown it too, as it sees every other layer's WM_SIZE.
+void PlatformResizeWindow(HWND window, int width, int height) {
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (g_dispatchHook) {
+        MSG size{};
+        size.hwnd = window;
+        size.message = WM_SIZE;
+        size.lParam = MAKELPARAM(client.right, client.bottom);
+        size.time = GetTickCount();
+        g_dispatchHook(&size);
+    }
 }

@@ -42,9 +42,16 @@ BOOL PlatformKillTimer(HWND window, UINT_PTR id);
 // windows' procedures from there, in the same order.
 BOOL PlatformPeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 
+// DispatchMessageA and SwapBuffers, with the hooks tests and benchmarks set
+// (platform_test.h) called around them; Windows' own calls when none is set.
+LRESULT PlatformDispatchMessage(const MSG* message);
+BOOL PlatformSwapBuffers(HDC deviceContext);
+
 // The window layer's own files call Windows' own functions by these names.
 #if !defined(PLATFORM_WIN32_OWN_CALLS)
 #define SetTimer PlatformSetTimer
 #define KillTimer PlatformKillTimer
 #define PeekMessageA PlatformPeekMessage
+#define DispatchMessageA PlatformDispatchMessage
+#define SwapBuffers PlatformSwapBuffers
 #endif
