@@ -284,7 +284,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
 }
 
 DWORD GetTickCount() {
-    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(PlatformTimerClock()).count());
+    return static_cast<DWORD>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(PlatformTimerClock()).count());
 }
 
 BOOL TranslateMessage(const MSG* message) {
@@ -330,4 +331,3 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
 void PlatformSetDispatchHook(PlatformDispatchHook hook) {
     g_dispatchHook = hook;
 }
-

@@ -111,7 +111,8 @@ BOOL PlatformPeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterM
     }
     const PlatformTime now = PlatformTimerClock();
     PlatformTick due;
-    if (!NextLiveTick(now, false, &due) || !FilterTakes(window, filterMin, filterMax, due.window)) return FALSE;
+    if (!NextLiveTick(now, false, &due) || !FilterTakes(window, filterMin, filterMax, due.window))
+        return FALSE;
     if (removeFlags & PM_REMOVE) NextLiveTick(now, true, &due);
     *message = TickMessage(due);
     KeepPumpRunning();

@@ -17,8 +17,8 @@ std::string DibMakeTempDir() {
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
     for (unsigned attempt = 0; attempt < 1000; attempt++) {
-        std::string name = std::string(base) + "tessavine-image-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string((counter.QuadPart + attempt) % 1000000);
+        std::string name = std::string(base) + "tessavine-image-" + std::to_string(GetCurrentProcessId()) +
+                           "-" + std::to_string((counter.QuadPart + attempt) % 1000000);
         if (CreateDirectoryA(name.c_str(), nullptr)) return name;
         if (GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
@@ -67,7 +67,8 @@ std::size_t DibPageSize() {
 }
 
 bool DibWriteSparseFile(const std::string& path, const Bytes& head, std::uint64_t size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD returned = 0;
     DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
@@ -75,7 +76,8 @@ bool DibWriteSparseFile(const std::string& path, const Bytes& head, std::uint64_
     LARGE_INTEGER end;
     end.QuadPart = static_cast<LONGLONG>(size);
     bool made = WriteFile(file, head.data(), static_cast<DWORD>(head.size()), &written, nullptr) &&
-                written == head.size() && SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+                written == head.size() && SetFilePointerEx(file, end, nullptr, FILE_BEGIN) &&
+                SetEndOfFile(file);
     FILE_STANDARD_INFO info{};
     bool sparse = GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) &&
                   static_cast<std::uint64_t>(info.AllocationSize.QuadPart) < (std::uint64_t{32} << 20);
@@ -87,7 +89,8 @@ long DibPageFaultCount() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     // A process that has run at all has taken faults; none means none are counted.
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) || counters.PageFaultCount == 0)
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ||
+        counters.PageFaultCount == 0)
         return -1;
     return static_cast<long>(counters.PageFaultCount);
 }

@@ -759,7 +759,8 @@ TEST_P(DibHugeFile, CostsWhatIsReadNotTheFileSize) {
     // read-ahead); a walk over the file takes thousands of either. Where the
     // system counts neither, the decoding must still give the right result.
     if (faultsBefore >= 0 && faultsAfter >= 0) {
-        EXPECT_LT(faultsAfter - faultsBefore, pages / 1024) << "page faults, for a file of " << pages << " pages";
+        EXPECT_LT(faultsAfter - faultsBefore, pages / 1024)
+            << "page faults, for a file of " << pages << " pages";
     }
     if (resident >= 0) {
         EXPECT_LT(resident, pages / 100) << "pages in memory, of " << pages;

@@ -14,7 +14,6 @@
 #include <tuple>
 #include <vector>
 
-
 constexpr int BACKLOG_LIMIT_MS = 1000;
 
 struct TimerSpec {
