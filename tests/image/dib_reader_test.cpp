@@ -487,6 +487,21 @@ INSTANTIATE_TEST_SUITE_P(Files, DibRleToTheEnd, ::testing::ValuesIn(RLE_TO_THE_E
                              return info.param.name;
                          });
 
+// Each decode makes a memory device context and a section and releases them
+// again. One left behind per decode would use up the objects a process may
+// hold before the end (Windows: 10,000 GDI objects unless raised; our layer:
+// 16 device contexts and 64 sections), and decoding would then fail. Wine
+// allows about 65,000, more than a test should take the time to use up.
+TEST_F(DibReaderTest, DecodingAgainAndAgainKeepsNothing) {
+    DibLayout layout;
+    std::string path = DibWriteFile(dir, "again.bmp", DibBuild(layout, {0x10, 0x20, 0x30, 0x00}));
+    for (int round = 0; round < 12000; round++) {
+        Decoded decoded(LoadImageFile(path.c_str()));
+        ASSERT_NE(decoded.image, nullptr) << "round " << round;
+    }
+    ExpectNoMessage();
+}
+
 TEST_F(DibReaderTest, WidestSideIsAccepted) {
     DibLayout layout;
     layout.width = 16384;
