@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,22 @@ static bool DibHeaderInFile(const BYTE* view, std::size_t fileSize, std::size_t 
 // inside the file.
 static bool DibTableInFile(std::size_t fileSize, std::size_t at, std::size_t entries, std::size_t entrySize) {
     return at <= fileSize && entries * entrySize <= fileSize - at;
+}
+
+// Uncompressed data at 1, 4, 8, 16 (5-5-5), 24 and 32 bits a pixel, and
+// run-length data at 8 and 4 bits, which is always stored bottom row first.
+static bool DibEncodingConverted(DWORD compression, WORD bitCount, bool topDown) {
+    switch (compression) {
+        case BI_RGB:
+            return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+                   bitCount == 32;
+        case BI_RLE8:
+            return bitCount == 8 && !topDown;
+        case BI_RLE4:
+            return bitCount == 4 && !topDown;
+        default:
+            return false;
+    }
 }
 
 std::uint16_t DibColorCount(const unsigned char* header) {
@@ -251,7 +268,15 @@ static void DibDecodeSteps(DibDecode* d) {
         return;
     }
     const BYTE* view = d->view;
-    std::size_t fileSize = MappedViewSize(view);
+    // The view covers the whole file; no other program can change its size
+    // while it is open for reading only.
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(d->file, &size) || size.QuadPart <= 0 ||
+        static_cast<std::uint64_t>(size.QuadPart) > SIZE_MAX) {
+        d->openFailed = true;
+        return;
+    }
+    std::size_t fileSize = static_cast<std::size_t>(size.QuadPart);
 
     // 4. "BM" in front marks the file header, which says where the pixel data
     // starts; otherwise the bitmap header starts the file.
@@ -342,6 +367,13 @@ static void DibDecodeSteps(DibDecode* d) {
         return;
     }
     std::size_t bitsInFile = fileSize - bitsAt;
+    // Only these encodings are handed to the conversion. Others that the
+    // desktop's own conversion knows read more than the working header holds
+    // (the bit masks behind it) or data of a length no field gives.
+    if (!DibEncodingConverted(working.biCompression, working.biBitCount, working.biHeight < 0)) {
+        DibFail(DIB_TEXT_CONVERSION);
+        return;
+    }
     if (working.biCompression == BI_RLE8 || working.biCompression == BI_RLE4) {
         if (sizeGiven && working.biSizeImage > bitsInFile) {
             DibFail(DIB_TEXT_CONVERSION);

@@ -30,7 +30,7 @@ enum PlatformKernelKind {
 struct PlatformKernelObject {
     PlatformKernelKind kind;
     int fd;
-    std::size_t size;  // mappings only: the bytes a view covers
+    std::size_t size;  // files: the size at opening; mappings: the bytes a view covers
 };
 
 struct PlatformView {
@@ -91,20 +91,37 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD dispositi
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    PlatformKernelObject* file = PlatformNewKernelObject(PLATFORM_KERNEL_FILE, fd, 0);
+    if (static_cast<std::uint64_t>(info.st_size) > SIZE_MAX) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    PlatformKernelObject* file =
+        PlatformNewKernelObject(PLATFORM_KERNEL_FILE, fd, static_cast<std::size_t>(info.st_size));
     return file != nullptr ? file : INVALID_HANDLE_VALUE;
 }
 
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
+    int index = PlatformFindKernelObject(file);
+    if (index < 0 || g_kernelObjects[index]->kind != PLATFORM_KERNEL_FILE || size == nullptr) return FALSE;
+    size->QuadPart = static_cast<std::int64_t>(g_kernelObjects[index]->size);
+    return TRUE;
+}
+
 // A read-only mapping cannot grow the file, so a maximum size beyond its end
-// fails, and so does a mapping of an empty file.
+// fails, and so does a mapping of an empty file. The file's size is the one it
+// had when it was opened, the size GetFileSizeEx tells.
 HANDLE CreateFileMappingA(HANDLE file, void*, DWORD protect, DWORD maxSizeHigh, DWORD maxSizeLow,
                           const char* name) {
     int index = PlatformFindKernelObject(file);
     if (index < 0 || g_kernelObjects[index]->kind != PLATFORM_KERNEL_FILE) return nullptr;
     if (protect != PAGE_READONLY || name != nullptr) return nullptr;
+    std::uint64_t fileSize = g_kernelObjects[index]->size;
+    if (fileSize == 0) return nullptr;
+    // Nothing stops another program from cutting the file short meanwhile;
+    // its pages past the new end could no longer be read.
     struct stat info;
-    if (fstat(g_kernelObjects[index]->fd, &info) != 0 || info.st_size <= 0) return nullptr;
-    std::uint64_t fileSize = static_cast<std::uint64_t>(info.st_size);
+    if (fstat(g_kernelObjects[index]->fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < fileSize)
+        return nullptr;
     std::uint64_t requested = (static_cast<std::uint64_t>(maxSizeHigh) << 32) | maxSizeLow;
     if (requested > fileSize) return nullptr;
     std::uint64_t size = requested != 0 ? requested : fileSize;

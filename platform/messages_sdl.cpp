@@ -2,6 +2,7 @@
 // window messages.
 #include "platform/platform_internal.h"
 #include "platform/platform_test.h"
+#include "platform/timer_grid.h"
 
 #include <poll.h>
 
@@ -15,34 +16,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A timer's ticks fall due on a fixed grid, one period apart from the call
-// that started it; `due` is the oldest tick not yet delivered.
-struct Timer {
-    HWND window;
-    UINT_PTR id;
-    Clock::duration period;
-    Clock::time_point due;
-};
-
-// Ticks that fell due this long ago or longer are dropped: longer than any
-// frame of a working program, so slow frames lose nothing (a software
-// renderer on a busy machine takes over 250 ms for a large window), and short
-// enough that after a stall the scene resumes with a catch-up of at most a
-// second's ticks, well under a millisecond's work.
-constexpr Clock::duration TICK_BACKLOG_LIMIT = std::chrono::milliseconds(1000);
-
 // How long a wait goes without looking at SDL's events.
 constexpr Clock::duration SDL_EVENT_CHECK = std::chrono::milliseconds(10);
 
 std::deque<MSG> g_queue;
-std::vector<Timer> g_timers;  // in the order they were started
 PlatformDispatchHook g_dispatchHook;
-bool g_clockHeld;
-Clock::time_point g_heldTime;
-
-Clock::time_point Now() {
-    return g_clockHeld ? g_heldTime : Clock::now();
-}
 
 DWORD MessageTime() {
     return static_cast<DWORD>(SDL_GetTicks());
@@ -52,28 +30,8 @@ void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     g_queue.push_back(MSG{window, message, wParam, lParam, MessageTime(), POINT{0, 0}});
 }
 
-// Moves each timer past the ticks that fell due TICK_BACKLOG_LIMIT or longer
-// before `now`, in whole periods, so it stays on its grid.
-void DropStaleTicks(Clock::time_point now) {
-    for (Timer& timer : g_timers) {
-        const Clock::duration late = now - timer.due;
-        if (late < TICK_BACKLOG_LIMIT) continue;
-        timer.due += timer.period * ((late - TICK_BACKLOG_LIMIT) / timer.period + 1);
-    }
-}
-
-// The timer whose waiting tick fell due first, or none if no tick is due.
-// Equal due times go to the timer started first.
-Timer* NextDueTimer(Clock::time_point now) {
-    Timer* next = nullptr;
-    for (Timer& timer : g_timers) {
-        if (timer.due <= now && (!next || timer.due < next->due)) next = &timer;
-    }
-    return next;
-}
-
-MSG TickMessage(const Timer& timer) {
-    return MSG{timer.window, WM_TIMER, timer.id, 0, MessageTime(), POINT{0, 0}};
+MSG TickMessage(const PlatformTick& tick) {
+    return MSG{tick.window, WM_TIMER, tick.id, 0, MessageTime(), POINT{0, 0}};
 }
 
 WPARAM VirtualKeyFromScancode(SDL_Scancode scancode, SDL_Keycode keycode) {
@@ -235,10 +193,12 @@ void PlatformPumpEvents() {
     }
 }
 
+PlatformTime PlatformMonotonicClock() {
+    return Clock::now().time_since_epoch();
+}
+
 void PlatformForgetWindow(HWND window) {
-    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(),
-                                  [window](const Timer& timer) { return timer.window == window; }),
-                   g_timers.end());
+    TimerGridForgetWindow(window);
     for (MSG& message : g_queue) {
         if (message.hwnd == window) message.hwnd = nullptr;
     }
@@ -262,12 +222,11 @@ void PlatformModalLoop(HWND, bool (*done)(void*), void* context) {
             }
         }
         g_queue.insert(g_queue.begin(), kept.begin(), kept.end());
-        const Clock::time_point now = Now();
-        DropStaleTicks(now);
-        while (Timer* timer = NextDueTimer(now)) {
-            // Taken before the dispatch: the procedure may start or kill timers.
-            const MSG tick = TickMessage(*timer);
-            timer->due += timer->period;
+        const PlatformTime now = PlatformTimerClock();
+        PlatformTick due;
+        // Taken before the dispatch: the procedure may start or kill timers.
+        while (TimerGridNextDue(now, true, &due)) {
+            const MSG tick = TickMessage(due);
             DispatchMessageA(&tick);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -281,11 +240,9 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
         if (removeFlags & PM_REMOVE) g_queue.pop_front();
         return TRUE;
     }
-    const Clock::time_point now = Now();
-    DropStaleTicks(now);
-    if (Timer* timer = NextDueTimer(now)) {
-        *message = TickMessage(*timer);
-        if (removeFlags & PM_REMOVE) timer->due += timer->period;
+    PlatformTick due;
+    if (TimerGridNextDue(PlatformTimerClock(), (removeFlags & PM_REMOVE) != 0, &due)) {
+        *message = TickMessage(due);
         return TRUE;
     }
     return FALSE;
@@ -297,15 +254,17 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : milliseconds);
     for (;;) {
         PlatformPumpEvents();
-        const Clock::time_point now = Now();
-        DropStaleTicks(now);
-        if (!g_queue.empty() || NextDueTimer(now)) return WAIT_OBJECT_0;
+        const PlatformTime now = PlatformTimerClock();
+        PlatformTick due;
+        if (!g_queue.empty() || TimerGridNextDue(now, false, &due)) return WAIT_OBJECT_0;
 
         // Asleep until the time is up or the next tick falls due, whichever
         // comes first; a signal or an event of a foreign window wakes it.
         Clock::duration sleep = forever ? Clock::duration::max() : deadline - Clock::now();
         if (sleep <= Clock::duration::zero()) return WAIT_TIMEOUT;
-        for (const Timer& timer : g_timers) sleep = std::min(sleep, timer.due - now);
+        const PlatformTime toNextTick = TimerGridTimeToNext(now);
+        if (toNextTick != PlatformTime::max())
+            sleep = std::min(sleep, std::chrono::duration_cast<Clock::duration>(toNextTick));
         // SDL's own connection cannot be polled from here: its events are
         // looked for again after a short while.
         if (SDL_WasInit(SDL_INIT_VIDEO)) sleep = std::min<Clock::duration>(sleep, SDL_EVENT_CHECK);
@@ -326,7 +285,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
 
 DWORD GetTickCount() {
     return static_cast<DWORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(PlatformTimerClock()).count());
 }
 
 BOOL TranslateMessage(const MSG* message) {
@@ -361,39 +320,14 @@ void PostQuitMessage(int exitCode) {
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC) {
-    // Starting a running timer again puts it on a new grid, as the last one started.
-    KillTimer(window, id);
-    const Clock::duration period = std::chrono::milliseconds(std::max(periodMs, 1u));
-    g_timers.push_back(Timer{window, id, period, Now() + period});
+    TimerGridStart(window, id, periodMs, PlatformTimerClock());
     return id;
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-    const auto before = g_timers.size();
-    g_timers.erase(
-        std::remove_if(g_timers.begin(), g_timers.end(),
-                       [&](const Timer& timer) { return timer.window == window && timer.id == id; }),
-        g_timers.end());
-    return g_timers.size() != before ? TRUE : FALSE;
+    return TimerGridKill(window, id) ? TRUE : FALSE;
 }
 
 void PlatformSetDispatchHook(PlatformDispatchHook hook) {
     g_dispatchHook = hook;
-}
-
-int PlatformActiveTimerCount() {
-    return static_cast<int>(g_timers.size());
-}
-
-void PlatformHoldClock() {
-    g_heldTime = Clock::now();
-    g_clockHeld = true;
-}
-
-void PlatformAdvanceClock(int milliseconds) {
-    g_heldTime += std::chrono::milliseconds(milliseconds);
-}
-
-void PlatformReleaseClock() {
-    g_clockHeld = false;
 }

@@ -1,11 +1,17 @@
 // platform.h -- the window layer: the handful of desktop calls the program is
-// written against, with our own declarations, implemented on SDL2 and POSIX.
+// written against. On Windows they are Windows' own (platform_win32.h); on
+// every other system they are our own declarations below, implemented on SDL2
+// and POSIX.
 //
 // Only the behaviour the program relies on is offered. Everything runs on the
 // GUI thread; window procedures are entered from DispatchMessageA and from the
 // calls that send messages themselves (CreateWindowExA, ShowWindow,
 // UpdateWindow, DefWindowProcA, MessageBoxA's modal loop).
 #pragma once
+
+#if defined(_WIN32)
+#include "platform/platform_win32.h"
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -365,6 +371,17 @@ HANDLE CreateFileMappingA(HANDLE file, void* security, DWORD protect, DWORD maxS
 // The whole file as one read-only block.
 const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
                           std::size_t length);
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    std::int64_t QuadPart;
+};
+
+// The size in bytes of the file as it was opened: the size its mappings and
+// views cover, whatever happens to the file later.
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
 // The size in bytes of the view MapViewOfFile returned (the whole file).
 std::size_t MappedViewSize(const void* view);
 BOOL UnmapViewOfFile(const void* view);
@@ -425,3 +442,5 @@ BOOL DeleteObject(HGDIOBJ object);
 int SetDIBits(HDC deviceContext, HBITMAP bitmap, UINT startLine, UINT lines, const void* bits,
               const BITMAPINFO* header, UINT usage);
 BOOL GdiFlush();
+
+#endif  // !_WIN32

@@ -1,5 +1,8 @@
 // platform_test.h -- switches that tests flip on the window layer. The program
-// itself never calls anything here.
+// itself never calls anything here. On Windows (testing_win32.cpp,
+// messages_win32.cpp, timer_grid.cpp) there are the message boxes' record, the
+// dispatch and swap hooks, the timer count, the resizing, the test clock and
+// the object counts; the rest belongs to the layer on SDL.
 #pragma once
 
 #include "platform/platform.h"

@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing for running the scene
 # ("run"), for building and testing everything ("test"), for making the
 # Debian package ("package") or for making the README's animation
-# ("animation").
+# ("animation"), for building the Windows program ("windows") and for its
+# tests under Wine ("windows-test").
 set -euo pipefail
 
 run_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev)
@@ -18,13 +19,22 @@ test_packages=("${package_packages[@]}" xvfb xauth googletest libgtest-dev libbe
   desktop-file-utils appstream mandoc libxml2-utils lintian xdotool x11-utils imagemagick
   xscreensaver xscreensaver-data xscreensaver-gl procps libxdamage-dev)
 animation_packages=("${run_packages[@]}" xvfb xauth webp)
+# The Windows build: MinGW-w64 cross-compiles (the painters it runs are built
+# for this machine, with libpng), zip packs it; its tests run the programs
+# under Wine (64-bit only) on a private Xvfb, drive them with xdotool and
+# photograph them with ImageMagick, and build GoogleTest from Debian's sources.
+windows_packages=(cmake g++ make libpng-dev g++-mingw-w64-x86-64-posix zip)
+windows_test_packages=("${windows_packages[@]}" wine wine64 xvfb xauth xdotool x11-utils imagemagick googletest)
+test_packages+=("${windows_test_packages[@]}")
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   package) wanted=("${package_packages[@]}") ;;
   animation) wanted=("${animation_packages[@]}") ;;
-  *) echo "usage: $0 [run|test|package|animation]" >&2; exit 2 ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  windows-test) wanted=("${windows_test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test|package|animation|windows|windows-test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
-# optimised build with warnings as errors, the sanitizer build, and a bounded
-# fuzzing run of the bitmap reader. The tests run on a private Xvfb with
-# Mesa's software renderer (scripts/test-env.sh).
+# optimised build with warnings as errors, the Windows build under Wine, the
+# sanitizer build, and a bounded fuzzing run of the bitmap reader. The tests
+# run on private Xvfb displays with Mesa's software renderer
+# (scripts/test-env.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,14 @@ echo "== optimised build, warnings as errors"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs"
 with_display ctest --preset ci -j"$jobs"
+
+echo "== Windows build (MinGW-w64), its tests and the program under Wine"
+# Each test starts its own Xvfb and uses the build's own Wine prefix
+# (build/windows/wineprefix), one at a time; the picture of the program is
+# compared with one the ci build's snapshot tool renders.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows
 
 echo "== AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

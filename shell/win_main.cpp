@@ -74,7 +74,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = WINDOW_CLASS;
     RegisterClassA(&windowClass);
 

@@ -1,8 +1,5 @@
 #include "tests/image/dib_fixtures.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -140,12 +137,6 @@ std::vector<DibRgb> DibPixels(const unsigned char* pixels, int width, int rows) 
     return out;
 }
 
-std::string DibMakeTempDir() {
-    char name[] = "/tmp/tessavine-image-XXXXXX";
-    if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return name;
-}
-
 void DibRemoveTree(const std::string& dir) {
     std::error_code error;
     std::filesystem::remove_all(dir, error);
@@ -158,22 +149,4 @@ std::string DibWriteFile(const std::string& dir, const std::string& name, const 
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path);
     return path;
-}
-
-int DibOpenDescriptorCount() {
-    int count = 0;
-    DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr) return -1;
-    while (readdir(dir) != nullptr) count++;
-    closedir(dir);
-    return count;
-}
-
-bool DibMapsMention(const std::string& dir) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(dir) != std::string::npos) return true;
-    }
-    return false;
 }

@@ -58,12 +58,32 @@ std::vector<DibRgb> DibTestPalette(int count);
 // The decoded pixels of an image as colours, row after row.
 std::vector<DibRgb> DibPixels(const unsigned char* pixels, int width, int rows);
 
-// A fresh folder under /tmp, removed with everything in it by DibRemoveTree.
+// A fresh folder in the system's temporary folder, removed with everything
+// in it by DibRemoveTree.
 std::string DibMakeTempDir();
 void DibRemoveTree(const std::string& dir);
 std::string DibWriteFile(const std::string& dir, const std::string& name, const Bytes& bytes);
 
-// Open descriptors of this process, and whether any mapping of it names a
-// file under dir.
+// What the system under the tests offers and holds (dib_files_posix.cpp,
+// dib_files_win32.cpp).
+
+// Open descriptors (handles) of this process, and whether any mapping of it
+// names a file under dir.
 int DibOpenDescriptorCount();
 bool DibMapsMention(const std::string& dir);
+// The size of a page of memory, the unit files are mapped in.
+std::size_t DibPageSize();
+// Writes head at the start of a sparse file of `size` bytes whose holes take
+// no room on disk; false when the file system cannot hold such a file
+// without filling it.
+bool DibWriteSparseFile(const std::string& path, const Bytes& head, std::uint64_t size);
+// Page faults of this process so far, minor and major; -1 where the system
+// does not count them.
+long DibPageFaultCount();
+// Whether the system's bitmap conversion draws the runs of run-length data
+// that no code (end of line, end of bitmap, delta) follows: ours does;
+// Windows' own, as Wine has it, draws a run only once a code follows it.
+bool DibConversionDrawsUnendedRuns();
+// Pages of the file at path (of `size` bytes) that are in the system's page
+// cache; -1 where that cannot be asked.
+long DibResidentPages(const std::string& path, std::uint64_t size);

@@ -7,15 +7,12 @@
 #include "platform/platform_test.h"
 #include "tests/image/dib_fixtures.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -46,13 +43,15 @@ class DibReaderTest : public ::testing::Test {
         PlatformRecordMessageBoxes(true);
         PlatformClearRecordedMessageBoxes();
         descriptors = DibOpenDescriptorCount();
+        fileObjects = PlatformLiveFileObjectCount();
+        gdiObjects = PlatformLiveGdiObjectCount();
     }
 
     void TearDown() override {
         EXPECT_EQ(DibOpenDescriptorCount(), descriptors) << "a descriptor stayed open";
         EXPECT_FALSE(DibMapsMention(dir)) << "a view stayed mapped";
-        EXPECT_EQ(PlatformLiveFileObjectCount(), 0);
-        EXPECT_EQ(PlatformLiveGdiObjectCount(), 0);
+        EXPECT_EQ(PlatformLiveFileObjectCount(), fileObjects);
+        EXPECT_EQ(PlatformLiveGdiObjectCount(), gdiObjects);
         PlatformClearRecordedMessageBoxes();
         PlatformRecordMessageBoxes(false);
         DibRemoveTree(dir);
@@ -76,6 +75,8 @@ class DibReaderTest : public ::testing::Test {
 
     std::string dir;
     int descriptors = 0;
+    int fileObjects = 0;
+    int gdiObjects = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -309,7 +310,8 @@ TEST_F(DibReaderTest, TopDownBitmapsAreTurnedOver) {
 }
 
 // Run-length data through the whole reader, with the image size left 0: it is
-// then worked out from the size and cut to what the file holds.
+// then worked out from the size and cut to what the file holds. Run-length
+// bitmaps are stored bottom row first; a top-down one is refused.
 TEST_F(DibReaderTest, RunLengthFilesDecode) {
     DibLayout layout;
     layout.bitCount = 8;
@@ -319,21 +321,20 @@ TEST_F(DibReaderTest, RunLengthFilesDecode) {
     layout.colorsUsed = 4;
     layout.table = DibTestPalette(4);
     const std::vector<DibRgb>& t = layout.table;
-    // Exactly the 8 bytes that 4 x 2 pixels of 8 bits would take.
-    Bytes data = {0x02, 0x01, 0x02, 0x03, 0x00, 0x00, 0x01, 0x02};
-    for (std::int32_t height : {2, -2}) {
-        layout.height = height;
-        Decoded decoded(Decode(DibBuild(layout, data)));
-        ASSERT_NE(decoded.image, nullptr);
-        std::vector<DibRgb> first = {t[1], t[1], t[3], t[3]};
-        std::vector<DibRgb> second = {t[2], DIB_BLACK, DIB_BLACK, DIB_BLACK};
-        std::vector<DibRgb> expected = height > 0 ? first : second;
-        const std::vector<DibRgb>& other = height > 0 ? second : first;
-        expected.insert(expected.end(), other.begin(), other.end());
-        EXPECT_EQ(decoded.image->height, 2);
-        EXPECT_EQ(DibPixels(decoded.image->pixels, 4, 2), expected) << height;
-    }
+    // Exactly the 8 bytes that 4 x 2 pixels of 8 bits would take: a run, an
+    // end of line, a shorter run, the end of the bitmap.
+    Bytes data = {0x04, 0x01, 0x00, 0x00, 0x02, 0x02, 0x00, 0x01};
+    Decoded decoded(Decode(DibBuild(layout, data)));
+    ASSERT_NE(decoded.image, nullptr);
     ExpectNoMessage();
+    EXPECT_EQ(decoded.image->height, 2);
+    EXPECT_EQ(DibPixels(decoded.image->pixels, 4, 2),
+              (std::vector<DibRgb>{t[1], t[1], t[1], t[1], t[2], t[2], DIB_BLACK, DIB_BLACK}));
+
+    layout.height = -2;
+    Decoded topDown(Decode(DibBuild(layout, data)));
+    EXPECT_EQ(topDown.image, nullptr);
+    ExpectOneMessage(TEXT_CONVERSION);
 }
 
 // ---------------------------------------------------------------------------
@@ -413,11 +414,17 @@ INSTANTIATE_TEST_SUITE_P(Files, DibLongTable, ::testing::ValuesIn(LONG_TABLE_CAS
 // last byte, and not one byte further, whether it ends with a lone byte, a
 // delta or an absolute run one byte short. Each file is exactly one page long, so
 // no page of it lies behind its last byte: a read past it faults.
+//
+// What such data shows depends on the conversion: ours draws every run the
+// data holds; Windows' own (as Wine has it) writes runs only once a code
+// (end of line, end of bitmap, delta) follows them, so the runs after the
+// last code, and an absolute run cut short, are left out.
 struct RleToTheEndCase {
     const char* name;
     bool fourBits;
-    Bytes data;                 // ends at the file's last byte
-    std::vector<int> expected;  // 8 x 4 colour indices, data row order; -1 where black
+    Bytes data;                       // ends at the file's last byte
+    std::vector<int> expected;        // 8 x 4 colour indices, data row order; -1 where black
+    std::vector<int> expectedClosed;  // the same where only runs a code follows are drawn
 };
 
 constexpr int BLACK = -1;
@@ -426,22 +433,26 @@ const RleToTheEndCase RLE_TO_THE_END_CASES[] = {
     {"rle8_lone_byte_at_the_end",
      false,
      {0x03, 0x01, 0x00, 0x00, 0x02, 0x02, 0x05},
-     {1, 1, 1, BLACK, BLACK, BLACK, BLACK, BLACK, 2, 2, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK}},
+     {1, 1, 1, BLACK, BLACK, BLACK, BLACK, BLACK, 2, 2, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK},
+     {1, 1, 1}},
     {"rle8_absolute_run_cut_by_the_end",
      false,
      {0x01, 0x03, 0x00, 0x04, 0x07, 0x08, 0x09},
-     {3, 7, 8, 9, BLACK, BLACK, BLACK, BLACK}},
-    {"rle8_delta_cut_by_the_end", false, {0x02, 0x04, 0x00, 0x02, 0x01}, {4, 4}},
+     {3, 7, 8, 9, BLACK, BLACK, BLACK, BLACK},
+     {}},
+    {"rle8_delta_cut_by_the_end", false, {0x02, 0x04, 0x00, 0x02, 0x01}, {4, 4}, {4, 4}},
     {"rle8_run_at_the_end",
      false,
      {0x00, 0x00, 0x04, 0x05},
-     {BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, 5, 5, 5, 5}},
+     {BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, BLACK, 5, 5, 5, 5},
+     {}},
     {"rle4_lone_byte_at_the_end",
      true,
      {0x04, 0x12, 0x00, 0x00, 0x03, 0x34, 0x0F},
-     {1, 2, 1, 2, BLACK, BLACK, BLACK, BLACK, 3, 4, 3}},
-    {"rle4_absolute_run_cut_by_the_end", true, {0x00, 0x05, 0x12, 0x34}, {1, 2, 3, 4}},
-    {"rle4_delta_cut_by_the_end", true, {0x02, 0x56, 0x00, 0x02, 0x03}, {5, 6}},
+     {1, 2, 1, 2, BLACK, BLACK, BLACK, BLACK, 3, 4, 3},
+     {1, 2, 1, 2}},
+    {"rle4_absolute_run_cut_by_the_end", true, {0x00, 0x05, 0x12, 0x34}, {1, 2, 3, 4}, {}},
+    {"rle4_delta_cut_by_the_end", true, {0x02, 0x56, 0x00, 0x02, 0x03}, {5, 6}, {5, 6}},
 };
 
 class DibRleToTheEnd : public DibReaderTest, public ::testing::WithParamInterface<RleToTheEndCase> {};
@@ -455,7 +466,7 @@ TEST_P(DibRleToTheEnd, ReadsNoFurtherThanTheLastByte) {
     layout.compression = c.fourBits ? BI_RLE4 : BI_RLE8;
     layout.colorsUsed = 16;
     layout.table = DibTestPalette(16);
-    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::size_t page = DibPageSize();
     layout.gap = static_cast<std::uint32_t>(page - DibTableEnd(layout) - c.data.size());
     Bytes file = DibBuild(layout, c.data);
     ASSERT_EQ(file.size(), page);
@@ -463,9 +474,10 @@ TEST_P(DibRleToTheEnd, ReadsNoFurtherThanTheLastByte) {
     Decoded decoded(Decode(file));
     ASSERT_NE(decoded.image, nullptr);
     ExpectNoMessage();
+    const std::vector<int>& indices = DibConversionDrawsUnendedRuns() ? c.expected : c.expectedClosed;
     std::vector<DibRgb> expected(32, DIB_BLACK);
-    for (std::size_t i = 0; i < c.expected.size(); i++) {
-        if (c.expected[i] != BLACK) expected[i] = layout.table[c.expected[i]];
+    for (std::size_t i = 0; i < indices.size(); i++) {
+        if (indices[i] != BLACK) expected[i] = layout.table[indices[i]];
     }
     EXPECT_EQ(DibPixels(decoded.image->pixels, 8, 4), expected);
 }
@@ -474,6 +486,21 @@ INSTANTIATE_TEST_SUITE_P(Files, DibRleToTheEnd, ::testing::ValuesIn(RLE_TO_THE_E
                          [](const ::testing::TestParamInfo<RleToTheEndCase>& info) {
                              return info.param.name;
                          });
+
+// Each decode makes a memory device context and a section and releases them
+// again. One left behind per decode would use up the objects a process may
+// hold before the end (Windows: 10,000 GDI objects unless raised; our layer:
+// 16 device contexts and 64 sections), and decoding would then fail. Wine
+// allows about 65,000, more than a test should take the time to use up.
+TEST_F(DibReaderTest, DecodingAgainAndAgainKeepsNothing) {
+    DibLayout layout;
+    std::string path = DibWriteFile(dir, "again.bmp", DibBuild(layout, {0x10, 0x20, 0x30, 0x00}));
+    for (int round = 0; round < 12000; round++) {
+        Decoded decoded(LoadImageFile(path.c_str()));
+        ASSERT_NE(decoded.image, nullptr) << "round " << round;
+    }
+    ExpectNoMessage();
+}
 
 TEST_F(DibReaderTest, WidestSideIsAccepted) {
     DibLayout layout;
@@ -685,44 +712,6 @@ INSTANTIATE_TEST_SUITE_P(Files, DibTruncated, ::testing::ValuesIn(TRUNCATED_CASE
 // A sparse file of 3 GiB: its holes read as zeros and take no room on disk.
 constexpr std::uint64_t HUGE_FILE_SIZE = std::uint64_t{3} << 30;
 
-// Writes head at the start of a sparse file of HUGE_FILE_SIZE bytes; false
-// when the file system cannot hold such a file without filling it.
-bool WriteSparseFile(const std::string& path, const Bytes& head) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool written = write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
-                   ftruncate(fd, static_cast<off_t>(HUGE_FILE_SIZE)) == 0;
-    struct stat info;
-    bool sparse = fstat(fd, &info) == 0 && info.st_blocks < 64 * 1024;  // under 32 MiB on disk
-    close(fd);
-    return written && sparse;
-}
-
-// Page faults of this process so far, minor and major.
-long FaultCount() {
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt + usage.ru_majflt;
-}
-
-// Pages of the file that are in memory, in the page cache of the system.
-std::size_t ResidentPages(const std::string& path, std::size_t size) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return SIZE_MAX;
-    void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) return SIZE_MAX;
-    std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> pages((size + page - 1) / page);
-    std::size_t resident = SIZE_MAX;
-    if (mincore(map, size, pages.data()) == 0) {
-        resident = 0;
-        for (unsigned char flags : pages) resident += flags & 1;
-    }
-    munmap(map, size);
-    return resident;
-}
-
 struct HugeFileCase {
     const char* name;
     std::function<Bytes()> head;   // the bytes at the start of the file
@@ -773,18 +762,24 @@ class DibHugeFile : public DibReaderTest, public ::testing::WithParamInterface<H
 TEST_P(DibHugeFile, CostsWhatIsReadNotTheFileSize) {
     const HugeFileCase& c = GetParam();
     std::string path = dir + "/moon.bmp";
-    if (!WriteSparseFile(path, c.head())) GTEST_SKIP() << "no sparse file of 3 GiB here";
-    std::size_t pages = HUGE_FILE_SIZE / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (!DibWriteSparseFile(path, c.head(), HUGE_FILE_SIZE)) GTEST_SKIP() << "no sparse file of 3 GiB here";
+    long pages = static_cast<long>(HUGE_FILE_SIZE / DibPageSize());
 
-    long faultsBefore = FaultCount();
+    long faultsBefore = DibPageFaultCount();
     Decoded decoded(LoadImageFile(path.c_str()));
-    long faults = FaultCount() - faultsBefore;
-    std::size_t resident = ResidentPages(path, HUGE_FILE_SIZE);
+    long faultsAfter = DibPageFaultCount();
+    long resident = DibResidentPages(path, HUGE_FILE_SIZE);
 
     // A small picture takes a handful of faults and pages (a little more with
-    // read-ahead); a walk over the file takes thousands of either.
-    EXPECT_LT(faults, static_cast<long>(pages / 1024)) << "page faults, for a file of " << pages << " pages";
-    EXPECT_LT(resident, pages / 100) << "pages in memory, of " << pages;
+    // read-ahead); a walk over the file takes thousands of either. Where the
+    // system counts neither, the decoding must still give the right result.
+    if (faultsBefore >= 0 && faultsAfter >= 0) {
+        EXPECT_LT(faultsAfter - faultsBefore, pages / 1024)
+            << "page faults, for a file of " << pages << " pages";
+    }
+    if (resident >= 0) {
+        EXPECT_LT(resident, pages / 100) << "pages in memory, of " << pages;
+    }
     if (c.text != nullptr) {
         EXPECT_EQ(decoded.image, nullptr);
         ExpectOneMessage(c.text);
@@ -805,13 +800,12 @@ INSTANTIATE_TEST_SUITE_P(Files, DibHugeFile, ::testing::ValuesIn(HUGE_FILE_CASES
 // ---------------------------------------------------------------------------
 
 TEST_F(DibReaderTest, EmptyFileCannotBeMapped) {
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
     DibWriteFile(dir, "moon.bmp", Bytes{});
     Decoded decoded(LoadImageFile("moon.bmp"));
     Decoded direct(DecodeDibFile("moon.bmp"));
-    ASSERT_EQ(chdir(previous), 0);
+    std::filesystem::current_path(previous);
     EXPECT_EQ(decoded.image, nullptr);
     EXPECT_EQ(direct.image, nullptr);
     const std::vector<RecordedMessageBox>& boxes = PlatformRecordedMessageBoxes();
@@ -842,11 +836,25 @@ TEST_F(DibReaderTest, NullPathGivesNothing) {
     ExpectNoMessage();
 }
 
-// A folder passes the existence check but is no file to open.
-TEST_F(DibReaderTest, FolderPassesTheCheckButCannotBeOpened) {
+// A folder is no file to open. Where the C library opens folders for reading
+// (POSIX) it passes the existence check and the open failure is told; where
+// it does not (Windows), it is skipped like a missing file.
+TEST_F(DibReaderTest, FolderIsNoFileToOpen) {
+    std::FILE* folder = std::fopen(dir.c_str(), "r");
+    const bool passesTheCheck = folder != nullptr;
+    if (folder != nullptr) std::fclose(folder);
     Decoded decoded(LoadImageFile(dir.c_str()));
     EXPECT_EQ(decoded.image, nullptr);
-    ExpectOneMessage("Failed to open DIB file " + dir + ".\n");
+    if (passesTheCheck) {
+        ExpectOneMessage("Failed to open DIB file " + dir + ".\n");
+    } else {
+        ExpectNoMessage();
+    }
+    // Decoding it directly finds it cannot be opened, on every system.
+    Decoded direct(DecodeDibFile(dir.c_str()));
+    EXPECT_EQ(direct.image, nullptr);
+    ASSERT_FALSE(PlatformRecordedMessageBoxes().empty());
+    EXPECT_EQ(PlatformRecordedMessageBoxes().back().text, "Failed to open DIB file " + dir + ".\n");
 }
 
 // 26 characters of text and 229 of the path fill the 255 that fit.

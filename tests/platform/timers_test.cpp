@@ -2,88 +2,9 @@
 // due is handed out before PeekMessageA says the queue is empty, in the order
 // of the due times, whatever the pace of the caller; after a stall only the
 // ticks of the last 1000 ms are left, and the grid goes on.
-#include "platform/platform_internal.h"
-#include "platform/platform_test.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <tuple>
-#include <vector>
+#include "tests/platform/timer_test_fixture.h"
 
 namespace {
-
-constexpr int BACKLOG_LIMIT_MS = 1000;
-
-struct TimerSpec {
-    UINT_PTR id;
-    int periodMs;
-};
-
-// The scene's three timers, in the order the program starts them.
-constexpr TimerSpec SCENE_TIMERS[] = {{1, 15}, {2, 30}, {3, 50}};
-
-std::vector<UINT_PTR> g_dispatched;
-
-LRESULT TickRecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER) g_dispatched.push_back(wParam);
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Ticks of the timers, started at time 0 in the order given, whose due times
-// lie in (fromMs, toMs], ordered by due time and then by start order.
-std::vector<UINT_PTR> GridTicks(const std::vector<TimerSpec>& timers, int fromMs, int toMs) {
-    std::vector<std::tuple<int, std::size_t, UINT_PTR>> ticks;
-    for (std::size_t order = 0; order < timers.size(); order++) {
-        const int period = timers[order].periodMs;
-        for (int due = (fromMs / period + 1) * period; due <= toMs; due += period) {
-            ticks.emplace_back(due, order, timers[order].id);
-        }
-    }
-    std::sort(ticks.begin(), ticks.end());
-    std::vector<UINT_PTR> ids;
-    for (const auto& tick : ticks) ids.push_back(std::get<2>(tick));
-    return ids;
-}
-
-class TimerTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = TickRecordingProc;
-        windowClass.lpszClassName = "TimerTest";
-        RegisterClassA(&windowClass);
-        window_ =
-            CreateWindowExA(0, "TimerTest", "Timer test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window_, nullptr);
-        PlatformHoldClock();
-        Poll();
-        g_dispatched.clear();
-    }
-    void TearDown() override {
-        if (window_) DestroyWindow(window_);
-        PlatformReleaseClock();
-    }
-    void Start(const std::vector<TimerSpec>& timers) {
-        for (const TimerSpec& timer : timers) SetTimer(window_, timer.id, timer.periodMs, nullptr);
-    }
-    // Takes messages as the main loop does until none is left, and returns
-    // the identifiers of the ticks among them.
-    std::vector<UINT_PTR> Poll() {
-        std::vector<UINT_PTR> ticks;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_TIMER) {
-                EXPECT_EQ(message.hwnd, window_);
-                ticks.push_back(message.wParam);
-            }
-        }
-        return ticks;
-    }
-    HWND window_ = nullptr;
-};
 
 class FramePaceTest : public TimerTest, public ::testing::WithParamInterface<int> {};
 
@@ -176,32 +97,6 @@ TEST_F(TimerTest, QueuedMessagesComeBeforeDueTicks) {
     EXPECT_EQ(message.message, WM_TIMER);
     EXPECT_EQ(Poll(), (std::vector<UINT_PTR>{1, 1}));
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-}
-
-struct ModalClock {
-    int elapsedMs;
-    int endMs;
-    int stepMs;
-};
-
-// Each turn of the modal loop, another 40 ms pass.
-bool ModalTurn(void* context) {
-    auto* clock = static_cast<ModalClock*>(context);
-    if (clock->elapsedMs >= clock->endMs) return true;
-    clock->elapsedMs += clock->stepMs;
-    PlatformAdvanceClock(clock->stepMs);
-    return false;
-}
-
-TEST_F(TimerTest, ModalLoopDeliversEveryDueTickInOrder) {
-    const std::vector<TimerSpec> timers(std::begin(SCENE_TIMERS), std::end(SCENE_TIMERS));
-    Start(timers);
-    ModalClock clock{0, 1000, 40};
-    PlatformModalLoop(window_, ModalTurn, &clock);
-    EXPECT_EQ(g_dispatched, GridTicks(timers, 0, 1000));
-    // The main loop goes on from there.
-    PlatformAdvanceClock(100);
-    EXPECT_EQ(Poll(), GridTicks(timers, 1000, 1100));
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+// messages_win32.cpp -- the periodic timers on Windows: the shared grid read
+// from the performance counter, its ticks handed out by PlatformPeekMessage
+// behind Windows' own queue, and while one of Windows' modal loops runs (a
+// message box, a window being moved or sized) by a timer of Windows' own.
+#define PLATFORM_WIN32_OWN_CALLS
+#include "platform/platform.h"
+#include "platform/platform_test.h"
+#include "platform/timer_grid.h"
+
+namespace {
+
+PlatformDispatchHook g_dispatchHook;
+PlatformSwapHook g_swapHook;
+
+// Windows' own thread timer that runs while any of ours does. Its WM_TIMER
+// comes only when the queue is otherwise empty, about every 10 to 16 ms; in
+// a modal loop of Windows' its procedure hands out the ticks that fell due
+// meanwhile, every one of them, in order. The main loop never sees it:
+// PlatformPeekMessage takes it off the queue and hands the ticks out itself.
+UINT_PTR g_pumpTimer;
+
+bool IsPumpMessage(const MSG& message) {
+    return g_pumpTimer != 0 && message.message == WM_TIMER && message.hwnd == nullptr &&
+           message.wParam == g_pumpTimer;
+}
+
+MSG TickMessage(const PlatformTick& tick) {
+    MSG message{};
+    message.hwnd = tick.window;
+    message.message = WM_TIMER;
+    message.wParam = tick.id;
+    message.lParam = 0;  // no timer procedure: DispatchMessageA calls the window's
+    message.time = GetTickCount();
+    return message;
+}
+
+// The tick that fell due first, skipping timers of windows that are gone
+// (Windows kills a window's timers when it is destroyed).
+bool NextLiveTick(PlatformTime now, bool take, PlatformTick* tick) {
+    while (TimerGridNextDue(now, take, tick)) {
+        if (IsWindow(tick->window)) return true;
+        TimerGridForgetWindow(tick->window);
+    }
+    return false;
+}
+
+void CALLBACK PumpTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    const PlatformTime now = PlatformTimerClock();
+    PlatformTick due;
+    // Taken before the dispatch: the procedure may start or kill timers.
+    while (NextLiveTick(now, true, &due)) {
+        const MSG tick = TickMessage(due);
+        PlatformDispatchMessage(&tick);
+    }
+}
+
+void KeepPumpRunning() {
+    if (TimerGridCount() > 0 && g_pumpTimer == 0) {
+        g_pumpTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, PumpTimerProc);
+    } else if (TimerGridCount() == 0 && g_pumpTimer != 0) {
+        KillTimer(nullptr, g_pumpTimer);
+        g_pumpTimer = 0;
+    }
+}
+
+bool FilterTakes(HWND filterWindow, UINT filterMin, UINT filterMax, HWND window) {
+    const bool anyMessage = filterMin == 0 && filterMax == 0;
+    const bool timers = anyMessage || (filterMin <= WM_TIMER && WM_TIMER <= filterMax);
+    return timers && (filterWindow == nullptr || filterWindow == window);
+}
+
+}  // namespace
+
+PlatformTime PlatformMonotonicClock() {
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER value;
+        QueryPerformanceFrequency(&value);
+        return value.QuadPart;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    // In two parts, so that a counter of any rate cannot overflow.
+    const LONGLONG seconds = counter.QuadPart / frequency;
+    const LONGLONG rest = counter.QuadPart % frequency;
+    return PlatformTime(seconds * 1000000000LL + rest * 1000000000LL / frequency);
+}
+
+UINT_PTR PlatformSetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure) {
+    // Timers with a procedure of their own, or of no window, stay Windows'.
+    if (procedure != nullptr || window == nullptr) return SetTimer(window, id, periodMs, procedure);
+    if (!IsWindow(window)) return 0;
+    TimerGridStart(window, id, periodMs, PlatformTimerClock());
+    KeepPumpRunning();
+    return id != 0 ? id : 1;
+}
+
+BOOL PlatformKillTimer(HWND window, UINT_PTR id) {
+    if (window == nullptr || !TimerGridKill(window, id)) return KillTimer(window, id);
+    KeepPumpRunning();
+    return TRUE;
+}
+
+BOOL PlatformPeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    while (PeekMessageA(message, window, filterMin, filterMax, removeFlags)) {
+        if (!IsPumpMessage(*message)) return TRUE;
+        // The pump's tick: the grid's ticks are handed out below instead.
+        if (!(removeFlags & PM_REMOVE)) {
+            MSG pump;
+            PeekMessageA(&pump, reinterpret_cast<HWND>(-1), WM_TIMER, WM_TIMER, PM_REMOVE);
+        }
+    }
+    const PlatformTime now = PlatformTimerClock();
+    PlatformTick due;
+    if (!NextLiveTick(now, false, &due) || !FilterTakes(window, filterMin, filterMax, due.window))
+        return FALSE;
+    if (removeFlags & PM_REMOVE) NextLiveTick(now, true, &due);
+    *message = TickMessage(due);
+    KeepPumpRunning();
+    return TRUE;
+}
+
+LRESULT PlatformDispatchMessage(const MSG* message) {
+    if (g_dispatchHook && message != nullptr && message->hwnd != nullptr) g_dispatchHook(message);
+    return DispatchMessageA(message);
+}
+
+BOOL PlatformSwapBuffers(HDC deviceContext) {
+    const BOOL swapped = SwapBuffers(deviceContext);
+    if (g_swapHook) g_swapHook(deviceContext);
+    return swapped;
+}
+
+void PlatformSetDispatchHook(PlatformDispatchHook hook) {
+    g_dispatchHook = hook;
+}
+
+void PlatformSetSwapHook(PlatformSwapHook hook) {
+    g_swapHook = hook;
+}
+
+// The frame follows from the client size, as Windows' own sizing does.
+// Windows sends the WM_SIZE straight to the procedure from SetWindowPos; the
+// dispatch hook is shown it too, as it sees every other layer's WM_SIZE.
+void PlatformResizeWindow(HWND window, int width, int height) {
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (g_dispatchHook) {
+        MSG size{};
+        size.hwnd = window;
+        size.message = WM_SIZE;
+        size.lParam = MAKELPARAM(client.right, client.bottom);
+        size.time = GetTickCount();
+        g_dispatchHook(&size);
+    }
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Cross-compiles the Windows program (the windows preset, MinGW-w64) and packs
+# build/windows/tessavine-<version>-win64.zip: tessavine.exe, the 17 textures
+# beside it, README.txt and COPYRIGHT.txt, in one folder. Installs what is
+# missing for it (MinGW-w64, zip) first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh windows
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$(nproc)"
+
+build=build/windows
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+name="tessavine-$version-win64"
+stage="$build/package/$name"
+rm -rf "$build/package" "$build/$name.zip"
+mkdir -p "$stage"
+cp "$build/shell/tessavine.exe" "$stage/"
+cp "$build"/textures/*.bmp "$stage/"
+# Text files with Windows' line endings, for whatever opens them there.
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' dist/windows/README.txt >"$stage/README.txt"
+sed -e 's/$/\r/' dist/copyright >"$stage/COPYRIGHT.txt"
+(cd "$build/package" && zip -q -X -r "../$name.zip" "$name")
+echo "$build/$name.zip"
