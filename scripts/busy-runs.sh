@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs both test passes of scripts/test.sh (the optimised build and the
-# sanitizer build) RUNS times in a row (5 by default) while two processes keep
-# both processors busy, and stops at the first failure: a check that the
-# suite does not depend on the machine being idle. Builds first, as the test
-# command does; the fuzzing stage is left out.
+# Runs the test passes of scripts/test.sh (the optimised build, the Windows
+# build under Wine and the sanitizer build) RUNS times in a row (5 by default)
+# while two processes keep both processors busy, and stops at the first
+# failure: a check that the suite does not depend on the machine being idle.
+# Builds first, as the test command does; the fuzzing stage is left out.
 #
 #   scripts/busy-runs.sh [RUNS]
 set -euo pipefail
@@ -13,7 +13,7 @@ runs=${1:-5}
 scripts/install-deps.sh test
 jobs="$(nproc)"
 . scripts/test-env.sh
-for preset in ci asan; do
+for preset in ci windows asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
 done
@@ -36,6 +36,13 @@ for run in $(seq "$runs"); do
     exit 1
   }
   grep "tests passed" "build/busy-run-$run-ci.log"
+  echo "== busy run $run of $runs: Windows build under Wine"
+  ctest --preset windows --output-on-failure >"build/busy-run-$run-windows.log" 2>&1 || {
+    tail -40 "build/busy-run-$run-windows.log"
+    echo "busy run $run failed (Windows build): build/busy-run-$run-windows.log"
+    exit 1
+  }
+  grep "tests passed" "build/busy-run-$run-windows.log"
   echo "== busy run $run of $runs: sanitizers"
   (
     sanitizer_environment
