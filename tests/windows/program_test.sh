@@ -129,9 +129,19 @@ box_texts() {
     sed -n 's/.*MSGBOX_OnInit L"\(.*\)"$/\1/p' "$scratch/wine.log"
 }
 
+# A window that is on the screen: Wine makes a box's window before it maps
+# it, and the focus cannot be given to a window that is not yet shown.
+shown_window_named() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+has_shown_window() {
+    [ -n "$(shown_window_named "$1")" ]
+}
+
 answer_box() {
-    wait_until 30000 "the box \"$1\"" has_window "$1"
-    box=$(window_named "$1")
+    wait_until 30000 "the box \"$1\"" has_shown_window "$1"
+    box=$(shown_window_named "$1")
     xdotool windowfocus --sync "$box" key Return
     wait_until 30000 "the box \"$1\" to close" sh -c "! xdotool search --name '^$1\$' >/dev/null 2>&1"
 }
