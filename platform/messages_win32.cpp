@@ -104,9 +104,14 @@ BOOL PlatformPeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterM
     while (PeekMessageA(message, window, filterMin, filterMax, removeFlags)) {
         if (!IsPumpMessage(*message)) return TRUE;
         // The pump's tick: the grid's ticks are handed out below instead.
+        // Only looking, it is still on the queue: take it off (should another
+        // timer's tick come first, that one goes to its procedure, as the
+        // loop would send it), one tick each turn, so that looking ends.
         if (!(removeFlags & PM_REMOVE)) {
-            MSG pump;
-            PeekMessageA(&pump, reinterpret_cast<HWND>(-1), WM_TIMER, WM_TIMER, PM_REMOVE);
+            MSG taken;
+            if (PeekMessageA(&taken, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE) && !IsPumpMessage(taken)) {
+                DispatchMessageA(&taken);
+            }
         }
     }
     const PlatformTime now = PlatformTimerClock();

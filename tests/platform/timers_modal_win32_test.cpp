@@ -47,4 +47,22 @@ TEST_F(TimerTest, MessageBoxLoopDeliversEveryDueTickInOrder) {
     EXPECT_EQ(Poll(), GridTicks(timers, 1000, 1100));
 }
 
+// Windows' own timer, which hands out the grid's ticks in its modal loops, is
+// due on the queue when the main loop only looks: looking shows the grid's
+// tick and leaves it there, and takes the pump's tick off rather than seeing
+// it again and again.
+TEST_F(TimerTest, LookingWhileWindowsOwnTimerIsDueShowsTheGridsTick) {
+    Start({{1, 15}});
+    PlatformAdvanceClock(30);
+    // Real time, for Windows' own timer of 10 ms to fall due.
+    Sleep(50);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.message, WM_TIMER);
+    EXPECT_EQ(message.hwnd, window_);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.hwnd, window_);
+    EXPECT_EQ(Poll(), (std::vector<UINT_PTR>{1, 1}));
+}
+
 }  // namespace
