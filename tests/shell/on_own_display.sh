@@ -1,12 +1,18 @@
 #!/bin/sh
 # Runs a command on a display of its own: a fresh Xvfb with the screen given
 # (for instance 1024x768x16), stopped again when the command ends, or when
-# this script is told to end. The exit code is the command's.
+# this script is told to end. The exit code is the command's. Further Xvfb
+# options (for instance "-extension GLX") may follow --xvfb.
 #
-#   on_own_display.sh WIDTHxHEIGHTxDEPTH command [arguments...]
+#   on_own_display.sh WIDTHxHEIGHTxDEPTH [--xvfb "OPTIONS"] command [arguments...]
 set -u
 screen=$1
 shift
+options=
+if [ "${1:-}" = --xvfb ]; then
+    options=$2
+    shift 2
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessavine-display-XXXXXX") || exit 1
 # Made before Xvfb starts: its redirection is opened in the background, and
@@ -14,7 +20,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessavine-display-XXXXXX") || exit 1
 : >"$scratch/display"
 # -displayfd: Xvfb picks a free display number and writes it once it accepts
 # clients, so there is neither a guess nor a race.
-Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp $options 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 
 number=
