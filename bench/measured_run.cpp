@@ -8,6 +8,10 @@
 
 MeasuredRun g_measuredRun;
 
+const BenchTimer BENCH_TIMERS[3] = {{"TIMER_LEVELS", TIMER_LEVELS, TIMER_LEVELS_MS},
+                                    {"TIMER_MOTION", TIMER_MOTION, TIMER_MOTION_MS},
+                                    {"TIMER_SWITCHES", TIMER_SWITCHES, TIMER_SWITCHES_MS}};
+
 namespace {
 
 void CountTick(const MSG* message) {
@@ -52,7 +56,7 @@ void CountFrame(HDC) {
         // The first frame at the size; the count starts here.
         run.measuring = true;
         run.start = now;
-        run.cpuStart = std::clock();
+        run.cpuStart = PlatformProcessorTime();
         run.previousFrame = now;
         return;
     }
@@ -64,7 +68,7 @@ void CountFrame(HDC) {
     if (now - run.start >= run.length) {
         run.closing = true;
         run.stop = now;
-        run.cpuStop = std::clock();
+        run.cpuStop = PlatformProcessorTime();
         PostMessageA(g_window, WM_CLOSE, 0, 0);
     }
 }
@@ -93,7 +97,7 @@ double MeasuredSeconds() {
 }
 
 double MeasuredCpuLoad() {
-    const double cpu = static_cast<double>(g_measuredRun.cpuStop - g_measuredRun.cpuStart) / CLOCKS_PER_SEC;
+    const double cpu = static_cast<double>(g_measuredRun.cpuStop - g_measuredRun.cpuStart) / 1e6;
     return cpu / MeasuredSeconds();
 }
 

@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 
 #include <chrono>
-#include <ctime>
+#include <cstdint>
 
 using BenchClock = std::chrono::steady_clock;
 
@@ -27,8 +27,9 @@ struct MeasuredRun {
     bool closing;
     BenchClock::time_point start;
     BenchClock::time_point stop;
-    std::clock_t cpuStart;
-    std::clock_t cpuStop;
+    // PlatformProcessorTime, in microseconds: Windows' clock() counts real time.
+    std::uint64_t cpuStart;
+    std::uint64_t cpuStop;
     long frames;
     long ticks[8];   // by timer id
     long particles;  // alive at the frames measured, summed
@@ -39,6 +40,14 @@ struct MeasuredRun {
 };
 
 extern MeasuredRun g_measuredRun;
+
+// The scene's three timers, as the benchmarks report their ticks.
+struct BenchTimer {
+    const char* name;
+    UINT_PTR id;
+    UINT periodMs;
+};
+extern const BenchTimer BENCH_TIMERS[3];
 
 // Installs the hooks that measure every run from now on.
 void InstallRunHooks();

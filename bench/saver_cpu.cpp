@@ -55,14 +55,6 @@ const char* const MODE_FOLDER = "/usr/libexec/xscreensaver";
 const char* const MODES[] = {"cubestorm", "atunnel", "cubestack"};
 constexpr int MODE_COUNT = 3;
 
-const struct {
-    const char* name;
-    UINT_PTR id;
-    UINT periodMs;
-} TIMERS[] = {{"TIMER_LEVELS", TIMER_LEVELS, TIMER_LEVELS_MS},
-              {"TIMER_MOTION", TIMER_MOTION, TIMER_MOTION_MS},
-              {"TIMER_SWITCHES", TIMER_SWITCHES, TIMER_SWITCHES_MS}};
-
 constexpr double TICK_GOAL = 0.01;
 // A display mode's first frame, after its start, and the time it is then
 // given to settle before the count starts.
@@ -104,7 +96,7 @@ Measured RunSaver(Display* display, WindowSize size, BenchClock::duration length
     measured.framesPerSecond = g_measuredRun.frames / MeasuredSeconds();
     measured.load = MeasuredCpuLoad();
     for (int index = 0; index < 3; ++index) {
-        measured.tickRatio[index] = MeasuredTickRatio(TIMERS[index].id, TIMERS[index].periodMs);
+        measured.tickRatio[index] = MeasuredTickRatio(BENCH_TIMERS[index].id, BENCH_TIMERS[index].periodMs);
     }
     return measured;
 }
@@ -267,7 +259,7 @@ int main(int argc, char** argv) {
             "the saver alone, no comparison\n");
     }
     std::printf("%-11s  %-16s  %7s  %7s  %9s", "window", "program", "fps", "cpu", "ms/frame");
-    for (const auto& timer : TIMERS) std::printf("  %14s", timer.name);
+    for (const auto& timer : BENCH_TIMERS) std::printf("  %14s", timer.name);
     std::printf("\n");
 
     bool ticksMet = true;

@@ -29,14 +29,6 @@ namespace {
 
 const WindowSize DEFAULT_SIZES[] = {{640, 480}, {1280, 960}, {1920, 1080}};
 
-const struct {
-    const char* name;
-    UINT_PTR id;
-    UINT periodMs;
-} TIMERS[] = {{"TIMER_LEVELS", TIMER_LEVELS, TIMER_LEVELS_MS},
-              {"TIMER_MOTION", TIMER_MOTION, TIMER_MOTION_MS},
-              {"TIMER_SWITCHES", TIMER_SWITCHES, TIMER_SWITCHES_MS}};
-
 constexpr double GOAL = 0.01;  // each timer within 1 % of nominal
 
 // Runs the program once at the size and prints its lines; false when a timer
@@ -52,12 +44,12 @@ bool MeasureAt(WindowSize size, BenchClock::duration length) {
     }
     const double elapsed = MeasuredSeconds();
     bool met = true;
-    const double cpuMs = 1000.0 * static_cast<double>(run.cpuStop - run.cpuStart) / CLOCKS_PER_SEC;
+    const double cpuMs = static_cast<double>(run.cpuStop - run.cpuStart) / 1000.0;
     const double gapMs = std::chrono::duration<double, std::milli>(run.longestGap).count();
     std::printf("%4d x %-4d %7.2f s %8.1f %8.2f %9.1f %7.0f", size.width, size.height, elapsed,
                 run.frames / elapsed, cpuMs / run.frames, static_cast<double>(run.particles) / run.frames,
                 gapMs);
-    for (const auto& timer : TIMERS) {
+    for (const auto& timer : BENCH_TIMERS) {
         const double nominal = elapsed * 1000.0 / timer.periodMs;
         const double ratio = MeasuredTickRatio(timer.id, timer.periodMs);
         met = met && ratio >= 1.0 - GOAL && ratio <= 1.0 + GOAL;
@@ -92,7 +84,7 @@ int main(int argc, char** argv) {
     InstallRunHooks();
     std::printf("%-11s %9s %8s %8s %9s %7s", "window", "measured", "frames/s", "cpu ms/f", "particles",
                 "gap ms");
-    for (const auto& timer : TIMERS) std::printf("  %-22s", timer.name);
+    for (const auto& timer : BENCH_TIMERS) std::printf("  %-22s", timer.name);
     std::printf("\n");
     bool met = true;
     for (const WindowSize& size : sizes) met = MeasureAt(size, length) && met;

@@ -124,6 +124,24 @@ BOOL PlatformPeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterM
     return TRUE;
 }
 
+DWORD PlatformMsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                        DWORD wakeMask) {
+    const PlatformTime toNextTick = TimerGridTimeToNext(PlatformTimerClock());
+    if (toNextTick <= PlatformTime::zero()) return WAIT_OBJECT_0 + count;
+    if (toNextTick != PlatformTime::max()) {
+        // Rounded up: waking before the tick is due would only wait again.
+        const auto tickMs = (toNextTick.count() + 999999) / 1000000;
+        if (milliseconds == INFINITE || static_cast<std::uint64_t>(tickMs) < milliseconds) {
+            milliseconds = static_cast<DWORD>(tickMs);
+        }
+    }
+    const DWORD woken = MsgWaitForMultipleObjects(count, handles, waitAll, milliseconds, wakeMask);
+    // Timed out at a tick's due time: a message is waiting now.
+    return woken == WAIT_TIMEOUT && TimerGridTimeToNext(PlatformTimerClock()) <= PlatformTime::zero()
+               ? WAIT_OBJECT_0 + count
+               : woken;
+}
+
 LRESULT PlatformDispatchMessage(const MSG* message) {
     if (g_dispatchHook && message != nullptr && message->hwnd != nullptr) g_dispatchHook(message);
     return DispatchMessageA(message);

@@ -1,8 +1,9 @@
-// saver.h -- tessavine-saver, the scene as an XScreenSaver display mode: the
-// program's scene, renderer and reader drawn into a window it is given (or a
-// window of its own, for trying it out), at a capped frame rate, with the four
-// elements switched off and on in a slow cycle so that a long-running screen
-// changes. It takes no input and shows no box: messages go to stderr.
+// saver.h -- the scene as a screensaver: tessavine-saver, an XScreenSaver
+// display mode, and tessavine.scr, a Windows screensaver. Both draw the
+// program's scene, renderer and reader into a window they are given (or a
+// window of their own, for trying it out), at a capped frame rate, with the
+// four elements switched off and on in a slow cycle so that a long-running
+// screen changes. They take no input and show no box: messages go to stderr.
 #pragma once
 
 #include "platform/platform.h"
@@ -12,12 +13,12 @@
 enum SaverTarget {
     SAVER_OWN_WINDOW,  // no option, or -window: a resizable window titled "Tessavine"
     SAVER_WINDOW_ID,   // -window-id ID
-    SAVER_ROOT,        // -root: XSCREENSAVER_WINDOW's window, else the root window
+    SAVER_ROOT,        // -root: XSCREENSAVER_WINDOW's window, else the root window; /s: the screen
 };
 
 struct SaverOptions {
     SaverTarget target;
-    std::uint64_t windowId;  // the window to draw into; 0 is the root window
+    std::uint64_t windowId;  // the window to draw into (on Windows: inside); 0 is the screen
     // Frames start at least this far apart: at most 1,000,000 / delay frames
     // a second. 0 draws as often as the processor budget allows.
     std::uint32_t delayMicroseconds;
@@ -74,3 +75,22 @@ void EnterTextureFolder();
 LRESULT SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Starts the scene's three timers and the cycle's, on the window.
 void StartSaverTimers(HWND window);
+
+// tessavine.scr's command line, after Windows' screensaver convention.
+enum ScreensaverAction {
+    SCREENSAVER_RUN,       // /s: the screensaver, over the whole screen
+    SCREENSAVER_PREVIEW,   // /p HWND: the preview inside that window
+    SCREENSAVER_SETTINGS,  // /c, /c:HWND or no argument: the settings, modal to HWND if given
+    SCREENSAVER_BAD,       // anything else
+};
+
+struct ScreensaverCommand {
+    ScreensaverAction action;
+    std::uint64_t window;  // the handle given, 0 when none
+};
+
+// What the arguments ask for (argv[0] is the program's name): a letter after
+// '/' or '-', in either case, with a window handle after a space or a colon.
+ScreensaverCommand ParseScreensaverCommand(int argc, const char* const* argv);
+// The arguments tessavine.scr takes, for the box that answers bad ones.
+extern const char* const SCREENSAVER_USAGE;

@@ -33,7 +33,7 @@ HWND OpenWindow(const SaverOptions& options) {
     if (options.target != SAVER_OWN_WINDOW) return PlatformAdoptWindow(options.windowId, SaverWindowProc);
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = SaverWindowProc;
-    windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = WINDOW_CLASS;
     RegisterClassA(&windowClass);
     HWND window =
@@ -130,7 +130,8 @@ void EnterTextureFolder() {
     char program[4096];
     if (GetModuleFileNameA(nullptr, program, sizeof program) != 0) {
         std::string folder = program;
-        folder.erase(folder.find_last_of('/') + 1);
+        // Windows writes its paths with backslashes.
+        folder.erase(folder.find_last_of("/\\") + 1);
         dataFolder = folder + TESSAVINE_SAVER_TO_DATA;
         if (FolderHasTextures(dataFolder) && SetCurrentDirectoryA(dataFolder.c_str())) return;
     }
@@ -155,7 +156,7 @@ int SaverMain(const SaverOptions& options) {
     if (!g_window) {
         return FailStartUp(options.target == SAVER_OWN_WINDOW
                                ? "cannot open a window: no display"
-                               : "cannot draw into the window: no X display or no such window");
+                               : "cannot draw into the window: no display or no such window");
     }
     if (const char* failedCall = MakeSceneContext()) {
         std::fprintf(stderr, "tessavine-saver: no OpenGL in the window: %s failed\n", failedCall);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows program (the windows preset, MinGW-w64) and packs
-# build/windows/tessavine-<version>-win64.zip: tessavine.exe, the 17 textures
-# beside it, README.txt and COPYRIGHT.txt, in one folder. Installs what is
+# build/windows/tessavine-<version>-win64.zip: tessavine.exe, the screensaver
+# tessavine.scr, the 17 textures beside them, README.txt and COPYRIGHT.txt, in
+# one folder. Installs what is
 # missing for it (MinGW-w64, zip) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ name="tessavine-$version-win64"
 stage="$build/package/$name"
 rm -rf "$build/package" "$build/$name.zip"
 mkdir -p "$stage"
-cp "$build/shell/tessavine.exe" "$stage/"
+cp "$build/shell/tessavine.exe" "$build/saver/tessavine.scr" "$stage/"
 cp "$build"/textures/*.bmp "$stage/"
 # Text files with Windows' line endings, for whatever opens them there.
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' dist/windows/README.txt >"$stage/README.txt"

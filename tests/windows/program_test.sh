@@ -32,22 +32,8 @@ fail() {
     exit 1
 }
 
-# now_ms: milliseconds on the clock, for the time limits.
-now_ms() {
-    echo $(($(date +%s%N) / 1000000))
-}
-
-# wait_until LIMIT_MS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
-wait_until() {
-    limit=$1
-    what=$2
-    shift 2
-    deadline=$(($(now_ms) + limit))
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || fail "gave up waiting for $what"
-        sleep 0.1
-    done
-}
+# shellcheck source=tests/windows/polling.sh
+. "$(dirname "$0")/polling.sh"
 
 window_named() {
     xdotool search --name "^$1\$" 2>/dev/null | head -n 1
@@ -127,16 +113,6 @@ start_program() {
 # The boxes' texts, as Wine's message box reports them.
 box_texts() {
     sed -n 's/.*MSGBOX_OnInit L"\(.*\)"$/\1/p' "$scratch/wine.log"
-}
-
-# A window that is on the screen: Wine makes a box's window before it maps
-# it, and the focus cannot be given to a window that is not yet shown.
-shown_window_named() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
-
-has_shown_window() {
-    [ -n "$(shown_window_named "$1")" ]
 }
 
 answer_box() {
