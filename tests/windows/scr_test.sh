@@ -31,6 +31,8 @@
 #              1000000 the icons are gone, the frame rate is written in the
 #              lower left corner, and frames come a second apart (the mean
 #              of 4 intervals)
+#   bare       /s with no textures beside the screensaver: the scene is
+#              drawn untextured (the ground plain white), as stderr says
 #   arguments  every form of argument Windows passes (either case, '/' or
 #              '-', the handle after a space or a colon) does what it asks;
 #              a bad one brings a box "Tessavine" naming the valid ones and
@@ -278,6 +280,24 @@ stored)
         fail "ShowIcons 0: the icon row is not left to the sky ($with_icons with icons, $without_icons without)"
     [ "$plain" -eq 0 ] || fail "at the defaults there is pure white in the lower left corner"
     [ "$readout" -gt 2 ] || fail "ShowFrameRate 1: no read-out in the lower left corner"
+    ;;
+bare)
+    mkdir -p "$scratch/bare"
+    cp "$screensaver_built" "$scratch/bare/tessavine.scr"
+    screensaver="$scratch/bare/tessavine.scr"
+    start /s
+    wait_until 60000 "a window \"Tessavine\" covering the screen ($screen_size)" covers_screen
+    untextured() {
+        ended && fail "the screensaver ended before it showed the scene"
+        import -window root "$scratch/bare.png"
+        white=$(share "$scratch/bare.png" "$((screen_w / 2))x$((screen_h / 11))+$((screen_w / 4))+$((screen_h * 9 / 10))" \
+            'r + g + b > 2.95')
+        [ "$white" -gt 950 ]
+    }
+    wait_until 60000 "the untextured scene (the ground plain white)" untextured
+    xdotool windowfocus --sync "$screen_window" key x
+    expect_end 0 "a key"
+    grep -q 'drawing untextured' "$log" || fail "no word on stderr of the missing textures"
     ;;
 arguments)
     for form in /s -S; do
