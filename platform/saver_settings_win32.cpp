@@ -133,11 +133,17 @@ BOOL PlatformStoreSaverSettings(const PlatformSaverSettings& settings) {
 BOOL PlatformEditSaverSettings(HWND owner, PlatformSaverSettings* settings) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    Editing editing{settings, settings->delayMicroseconds};
+    // A handle that names no window (any more) would keep the dialog from
+    // showing at all.
+    if (owner != nullptr && !IsWindow(owner)) owner = nullptr;
     PlatformSaverSettings chosen = *settings;
-    editing.settings = &chosen;
+    Editing editing{&chosen, chosen.delayMicroseconds};
     const INT_PTR answer = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(SAVER_SETTINGS_DIALOG),
                                            owner, SettingsDialogProc, reinterpret_cast<LPARAM>(&editing));
+    if (answer == -1) {
+        MessageBoxA(owner, "The settings dialog could not be shown.", "Tessavine", MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
     if (answer != IDOK) return FALSE;
     if (!PlatformStoreSaverSettings(chosen)) {
         MessageBoxA(owner, "The settings could not be stored.", "Tessavine", MB_OK | MB_ICONERROR);

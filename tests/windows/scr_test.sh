@@ -306,7 +306,8 @@ arguments)
         xdotool windowfocus --sync "$screen_window" key x
         expect_end 0 "$form"
     done
-    for form in /c -C /C:HWND none; do
+    # /c:1 names no window: the dialog comes without an owner.
+    for form in /c -C /C:HWND /c:1 none; do
         if [ "$form" = /C:HWND ]; then
             log="$scratch/host.log"
             wine "$host" settings "$(windows_path "$screensaver")" "$form" >"$scratch/host.out" 2>"$log" ||
