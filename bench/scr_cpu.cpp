@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
 
     InstallRunHooks();
     BeginMeasuredRun(size, std::chrono::seconds(seconds));
-    const int exitCode = SaverMain(SaverOptions{SAVER_ROOT, 0, SAVER_DEFAULT_DELAY_US, false, true, nullptr});
+    SaverOptions options = SAVER_DEFAULT_OPTIONS;
+    options.target = SAVER_ROOT;
+    const int exitCode = SaverMain(options);
     if (!MeasuredRunCompleted()) {
         std::printf("bench_scr_cpu: the run did not complete (exit code %d)\n", exitCode);
         return 1;

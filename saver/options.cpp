@@ -80,7 +80,7 @@ bool Refuse(const char* what, const char* argument) {
 
 bool ParseSaverOptions(int argc, const char* const* argv, const char* screensaverWindow,
                        SaverOptions* options) {
-    *options = SaverOptions{SAVER_OWN_WINDOW, 0, SAVER_DEFAULT_DELAY_US, false, true, nullptr};
+    *options = SAVER_DEFAULT_OPTIONS;
     // XScreenSaver's settings program adds -window-id for its preview to a
     // command that already says -root: the window id wins, in either order.
     bool windowIdGiven = false;

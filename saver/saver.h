@@ -32,6 +32,11 @@ struct SaverOptions {
 constexpr std::uint32_t SAVER_DEFAULT_DELAY_US = 30000;
 constexpr std::uint32_t SAVER_MAX_DELAY_US = 10000000;
 
+// What the saver does when nothing says otherwise: its own window, the
+// default pause, the icons, no frame-rate read-out, the default display.
+constexpr SaverOptions SAVER_DEFAULT_OPTIONS{SAVER_OWN_WINDOW, 0, SAVER_DEFAULT_DELAY_US, false, true,
+                                             nullptr};
+
 // Where frames are dear (a software renderer, a large screen) the pause is
 // lengthened so that the saver's processor time, its renderer's threads
 // included, stays within a budget of processor-seconds a second that grows

@@ -7,10 +7,20 @@
 
 namespace {
 
-SaverOptions StoredOptions() {
-    PlatformSaverSettings settings{SAVER_DEFAULT_DELAY_US, true, false};
+// The user's stored settings over the saver's defaults.
+PlatformSaverSettings StoredSettings() {
+    PlatformSaverSettings settings{SAVER_DEFAULT_OPTIONS.delayMicroseconds, SAVER_DEFAULT_OPTIONS.showIcons,
+                                   SAVER_DEFAULT_OPTIONS.showFrameRate};
     PlatformLoadSaverSettings(&settings);
-    SaverOptions options{SAVER_ROOT, 0, SAVER_DEFAULT_DELAY_US, false, true, nullptr};
+    return settings;
+}
+
+// The saver's options for drawing into target, from the stored settings.
+SaverOptions StoredOptions(SaverTarget target, std::uint64_t windowId) {
+    const PlatformSaverSettings settings = StoredSettings();
+    SaverOptions options = SAVER_DEFAULT_OPTIONS;
+    options.target = target;
+    options.windowId = windowId;
     options.delayMicroseconds =
         settings.delayMicroseconds > SAVER_MAX_DELAY_US ? SAVER_MAX_DELAY_US : settings.delayMicroseconds;
     options.showIcons = settings.showIcons;
@@ -28,16 +38,11 @@ int main(int argc, char** argv) {
     const ScreensaverCommand command = ParseScreensaverCommand(argc, argv);
     switch (command.action) {
         case SCREENSAVER_RUN:
-            return SaverMain(StoredOptions());
-        case SCREENSAVER_PREVIEW: {
-            SaverOptions options = StoredOptions();
-            options.target = SAVER_WINDOW_ID;
-            options.windowId = command.window;
-            return SaverMain(options);
-        }
+            return SaverMain(StoredOptions(SAVER_ROOT, 0));
+        case SCREENSAVER_PREVIEW:
+            return SaverMain(StoredOptions(SAVER_WINDOW_ID, command.window));
         case SCREENSAVER_SETTINGS: {
-            PlatformSaverSettings settings{SAVER_DEFAULT_DELAY_US, true, false};
-            PlatformLoadSaverSettings(&settings);
+            PlatformSaverSettings settings = StoredSettings();
             PlatformEditSaverSettings(WindowNamed(command.window), &settings);
             return 0;
         }

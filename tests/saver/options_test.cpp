@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +27,17 @@ constexpr std::uint32_t DELAY = SAVER_DEFAULT_DELAY_US;
 constexpr SaverTarget OWN = SAVER_OWN_WINDOW;
 constexpr SaverTarget ID = SAVER_WINDOW_ID;
 constexpr SaverTarget ROOT = SAVER_ROOT;
+
+// A command line that is refused: nothing else of the case is looked at.
+OptionCase Refused(const char* name, std::vector<const char*> arguments,
+                   const char* screensaverWindow = nullptr) {
+    OptionCase refused{};
+    refused.name = name;
+    refused.arguments = std::move(arguments);
+    refused.screensaverWindow = screensaverWindow;
+    refused.accepted = false;
+    return refused;
+}
 
 const OptionCase OPTION_CASES[] = {
     {"NoOptionOpensItsOwnWindow", {}, nullptr, true, OWN, 0, DELAY, false, true, nullptr},
@@ -115,46 +127,28 @@ const OptionCase OPTION_CASES[] = {
      false,
      true,
      nullptr},
-    {"UnknownOption", {"-foo"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"PlainArgument", {"window"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"WindowIdMissing", {"-window-id"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"WindowIdNotANumber", {"-window-id", "abc"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"WindowIdTrailingText", {"-window-id", "12x"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"WindowIdZero", {"-window-id", "0"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"WindowIdNegative", {"-window-id", "-5"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"WindowIdSigned", {"-window-id", "+5"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"WindowIdEmptyHex", {"-window-id", "0x"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"WindowIdBeyond32Bits",
-     {"-window-id", "0x100000000"},
-     nullptr,
-     false,
-     OWN,
-     0,
-     DELAY,
-     false,
-     true,
-     nullptr},
-    {"RootWithBadVariable", {"-root"}, "window", false, OWN, 0, DELAY, false, true, nullptr},
+    Refused("UnknownOption", {"-foo"}),
+    Refused("PlainArgument", {"window"}),
+    Refused("WindowIdMissing", {"-window-id"}),
+    Refused("WindowIdNotANumber", {"-window-id", "abc"}),
+    Refused("WindowIdTrailingText", {"-window-id", "12x"}),
+    Refused("WindowIdZero", {"-window-id", "0"}),
+    Refused("WindowIdNegative", {"-window-id", "-5"}),
+    Refused("WindowIdSigned", {"-window-id", "+5"}),
+    Refused("WindowIdEmptyHex", {"-window-id", "0x"}),
+    Refused("WindowIdBeyond32Bits", {"-window-id", "0x100000000"}),
+    Refused("RootWithBadVariable", {"-root"}, "window"),
     // -fps is a switch; the number that used to be its value is not an option.
-    {"FrameRateWithANumber", {"--fps", "30"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"DelayMissing", {"-root", "-delay"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"DelayTooLong", {"-delay", "10000001"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"DelayNegative", {"-delay", "-1"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"DelayNotANumber", {"-delay", "slow"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"DelayWithUnit", {"-delay", "30ms"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"DelayBeyond64Bits",
-     {"-delay", "99999999999999999999999"},
-     nullptr,
-     false,
-     OWN,
-     0,
-     DELAY,
-     false,
-     true,
-     nullptr},
-    {"VisualMissing", {"-visual"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"DisplayMissing", {"-display"}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
-    {"DisplayEmpty", {"-display", ""}, nullptr, false, OWN, 0, DELAY, false, true, nullptr},
+    Refused("FrameRateWithANumber", {"--fps", "30"}),
+    Refused("DelayMissing", {"-root", "-delay"}),
+    Refused("DelayTooLong", {"-delay", "10000001"}),
+    Refused("DelayNegative", {"-delay", "-1"}),
+    Refused("DelayNotANumber", {"-delay", "slow"}),
+    Refused("DelayWithUnit", {"-delay", "30ms"}),
+    Refused("DelayBeyond64Bits", {"-delay", "99999999999999999999999"}),
+    Refused("VisualMissing", {"-visual"}),
+    Refused("DisplayMissing", {"-display"}),
+    Refused("DisplayEmpty", {"-display", ""}),
 };
 
 class SaverOptionsTest : public ::testing::TestWithParam<OptionCase> {};
