@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     g_dir = dir;
     g_paths[24] = WriteBitmap(24);
     g_paths[8] = WriteBitmap(8);
-    PlatformRecordMessageBoxes(true);
+    TestingRecordMessageBoxes(true);
 
     // Our defaults first: flags given on the command line come later and win.
     std::vector<char*> args = {argv[0]};

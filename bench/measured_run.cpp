@@ -40,7 +40,7 @@ void CountFrame(HDC) {
         RECT client{};
         GetClientRect(g_window, &client);
         run.sized = client.right == run.size.width && client.bottom == run.size.height;
-        if (!run.sized) PlatformResizeWindow(g_window, run.size.width, run.size.height);
+        if (!run.sized) TestingResizeWindow(g_window, run.size.width, run.size.height);
         return;
     }
     if (run.closing) return;
@@ -76,9 +76,9 @@ void CountFrame(HDC) {
 }  // namespace
 
 void InstallRunHooks() {
-    PlatformRecordMessageBoxes(true);
-    PlatformSetDispatchHook(CountTick);
-    PlatformSetSwapHook(CountFrame);
+    TestingRecordMessageBoxes(true);
+    TestingSetDispatchHook(CountTick);
+    TestingSetSwapHook(CountFrame);
 }
 
 void BeginMeasuredRun(WindowSize size, BenchClock::duration length) {

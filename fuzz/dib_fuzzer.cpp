@@ -55,14 +55,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (g_fuzzFd < 0) g_fuzzFd = FuzzMakeFile("/tmp");
     FuzzCheck(g_fuzzFd >= 0, "cannot make the input file");
     std::atexit(FuzzRemoveFile);
-    PlatformRecordMessageBoxes(true);
+    TestingRecordMessageBoxes(true);
     DibSetOutputLimit(FUZZ_OUTPUT_LIMIT);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    PlatformRecordMessageBoxes(true);
-    PlatformClearRecordedMessageBoxes();
+    TestingRecordMessageBoxes(true);
+    TestingClearRecordedMessageBoxes();
 
     FuzzCheck(ftruncate(g_fuzzFd, static_cast<off_t>(size)) == 0, "cannot size the input file");
     for (std::size_t written = 0; written < size;) {
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     RgbImage* image = DecodeDibFile(g_fuzzPath);
-    std::size_t messages = PlatformRecordedMessageBoxes().size();
+    std::size_t messages = TestingRecordedMessageBoxes().size();
     if (image != nullptr) {
         FuzzCheck(messages == 0, "an image and a message");
         FuzzCheck(image->width > 0 && image->height > 0, "an image of no size");
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FuzzCheck(messages == 1, "no image and not exactly one message");
     }
-    FuzzCheck(PlatformLiveFileObjectCount() == 0, "a file handle or view left behind");
-    FuzzCheck(PlatformLiveGdiObjectCount() == 0, "a device context or section left behind");
-    PlatformClearRecordedMessageBoxes();
+    FuzzCheck(TestingLiveFileObjectCount() == 0, "a file handle or view left behind");
+    FuzzCheck(TestingLiveGdiObjectCount() == 0, "a device context or section left behind");
+    TestingClearRecordedMessageBoxes();
     return 0;
 }

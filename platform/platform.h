@@ -1,446 +1,139 @@
-// platform.h -- the window layer: the handful of desktop calls the program is
-// written against. On Windows they are Windows' own (platform_win32.h); on
-// every other system they are our own declarations below, implemented on SDL2
-// and POSIX.
+// platform.h -- the window layer's seam: everything the program may call of
+// the system it runs on.
 //
-// Only the behaviour the program relies on is offered. Everything runs on the
-// GUI thread; window procedures are entered from DispatchMessageA and from the
-// calls that send messages themselves (CreateWindowExA, ShowWindow,
-// UpdateWindow, DefWindowProcA, MessageBoxA's modal loop).
+// The program is written against a subset of Win32, GDI and WGL (a window, its
+// messages and timers, message boxes, an OpenGL context, file mapping and
+// bitmap conversion) and the few calls below that Win32 has no word for.
+//   Windows:  Windows' own headers and calls, except for the handful
+//             redirected to the layer in the block below (platform/windows/).
+//   elsewhere: win32_subset.h declares the subset with the behaviour the
+//             program relies on; a back-end implements it (platform/linux/:
+//             SDL2, Xlib and GLX, POSIX).
+//
+// Names say who may call what:
+//   Platform...  called by the program: the calls below, declared once here
+//                and implemented by every back-end.
+//   Layer...     the window layer's own, called only among its files: each
+//                back-end's internal header (platform/linux/layer_linux.h,
+//                platform/windows/layer_windows.h), the shared timer grid
+//                (timer_grid.h), and the Windows redirect targets below,
+//                which the program reaches only through Win32's names.
+//   Testing...   switches for tests (platform_test.h); never in the program.
 #pragma once
 
-#if defined(_WIN32)
-#include "platform/platform_win32.h"
-#else
-
-#include <cstddef>
 #include <cstdint>
 
-// ---------------------------------------------------------------------------
-// Basic types
-// ---------------------------------------------------------------------------
+#if defined(_WIN32)
 
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using LONG = std::int32_t;
-using UINT = unsigned int;
-using BOOL = int;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using UINT_PTR = std::uintptr_t;
-
-struct PlatformWindow;
-struct PlatformDeviceContext;
-struct PlatformRenderContext;
-
-using HWND = PlatformWindow*;
-using HDC = PlatformDeviceContext*;
-using HGLRC = PlatformRenderContext*;
-using HANDLE = void*;
-using HINSTANCE = void*;
-using HICON = void*;
-using HCURSOR = void*;
-using HBRUSH = void*;
-using HGDIOBJ = void*;
-using HBITMAP = void*;
-using HLOCAL = void*;
-
-using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
-using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
-
-#ifndef FALSE
-#define FALSE 0
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
 #endif
-#ifndef TRUE
-#define TRUE 1
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+// Windows' own WM_TIMER comes at most once per pending timer, only when the
+// queue is otherwise empty, on a clock that moves in steps of about 15.6 ms:
+// a 15 ms timer loses ticks whenever a frame takes longer than a period and
+// runs slow even when frames are fast. So the periodic timers are the layer's
+// own, on the shared grid (timer_grid.h), and these calls are redirected to
+// the layer (platform/windows/timers_win32.cpp), which keeps the behaviour
+// win32_subset.h gives for them:
+//   SetTimer, KillTimer    timers without a procedure run on the grid; those
+//                          with one, or of no window, stay Windows' own.
+//   PeekMessageA           Windows' queue first, then the tick that fell due
+//                          first; while Windows runs a modal loop (a message
+//                          box, a window being moved or sized), the due
+//                          ticks reach their procedures from there.
+//   MsgWaitForMultipleObjects  also wakes when a tick falls due.
+//   DispatchMessageA, SwapBuffers  call the tests' hooks (platform_test.h).
+//   MessageBoxA            writes to stderr after PlatformMessageBoxesToStderr.
+// The layer's own files reach Windows' calls by defining LAYER_OWN_CALLS.
+UINT_PTR LayerSetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure);
+BOOL LayerKillTimer(HWND window, UINT_PTR id);
+BOOL LayerPeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+DWORD LayerMsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                     DWORD wakeMask);
+LRESULT LayerDispatchMessage(const MSG* message);
+BOOL LayerSwapBuffers(HDC deviceContext);
+int LayerMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+#if !defined(LAYER_OWN_CALLS)
+#define SetTimer LayerSetTimer
+#define KillTimer LayerKillTimer
+#define PeekMessageA LayerPeekMessage
+#define MsgWaitForMultipleObjects LayerMsgWaitForMultipleObjects
+#define DispatchMessageA LayerDispatchMessage
+#define SwapBuffers LayerSwapBuffers
+#define MessageBoxA LayerMessageBox
+#endif
+
+#else
+
+#include "platform/win32_subset.h"
+
 #endif
 
 // ---------------------------------------------------------------------------
-// Windows, messages, timers
+// What the program needs beyond Win32
 // ---------------------------------------------------------------------------
 
-struct WNDCLASSA {
-    UINT style;
-    WNDPROC lpfnWndProc;
-    int cbClsExtra;
-    int cbWndExtra;
-    HINSTANCE hInstance;
-    HICON hIcon;
-    HCURSOR hCursor;
-    HBRUSH hbrBackground;
-    const char* lpszMenuName;
-    const char* lpszClassName;
-};
+// Processor time the process has used so far, every thread of it (an OpenGL
+// driver's included), in microseconds. Read around each frame by the
+// screensavers to keep within their processor budget.
+// Linux: CLOCK_PROCESS_CPUTIME_ID. Windows: GetProcessTimes.
+std::uint64_t PlatformProcessorTime();
 
-struct POINT {
-    LONG x;
-    LONG y;
-};
+// From now on MessageBoxA shows nothing and waits for no one: it writes
+// "caption: text" to stderr and returns IDOK at once. Called first thing by
+// the screensavers: nobody may be there to answer a box, and on Windows a box
+// under a topmost window would wait unseen for ever. Every system alike.
+void PlatformMessageBoxesToStderr();
 
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
+// Before any window is opened: windows of this program and of others are on
+// the display named (an X display, HOST:N) instead of the default one; none
+// or empty keeps the default. Called by the XScreenSaver mode for -display.
+// Linux: sets DISPLAY for SDL and Xlib. Windows: one desktop; does nothing.
+void PlatformUseDisplay(const char* name);
 
-struct MSG {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD time;
-    POINT pt;
-};
+// The window a screensaver draws into, with procedure as its procedure, or
+// none when there is no display or no such window. target names the window
+// its host gave it, 0 the whole screen. Called once at the saver's start-up,
+// in place of registering a class and creating a window; the device context
+// and OpenGL calls then work on it as on any window, and DestroyWindow lets
+// go of it at shutdown.
+// Linux: wraps the X window with that id (0: the root window) that another
+//   program made and owns (XScreenSaver's daemon or settings program). Its
+//   procedure gets WM_SIZE whenever the owner resizes it and WM_DESTROY when
+//   the owner destroys it, and never any input. Its own visual is its one
+//   pixel format (ChoosePixelFormat gives 0 when that visual cannot take
+//   OpenGL). Drawing into a window its owner has destroyed is harmless;
+//   DestroyWindow leaves it to its owner.
+// Windows: 0 makes the screensaver itself, a borderless topmost window over
+//   the whole virtual screen (every monitor), active, the cursor hidden over
+//   it; a key, a mouse button, a movement of the mouse of more than a few
+//   pixels (the first movement message only tells where the mouse is), or
+//   the loss of the activation sends it WM_CLOSE, and its procedure never
+//   sees the input. Another target makes the preview: a child window that
+//   fills the client area of the window with that handle (the settings'
+//   little monitor), follows its size with WM_SIZE and is sent WM_CLOSE when
+//   that window goes away; no input ends it.
+HWND PlatformOpenSaverWindow(std::uint64_t target, WNDPROC procedure);
 
-constexpr UINT WM_CREATE = 0x0001;
-constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_PAINT = 0x000F;
-constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_QUIT = 0x0012;
-constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
-constexpr UINT WM_SYSKEYDOWN = 0x0104;
-constexpr UINT WM_SYSKEYUP = 0x0105;
-constexpr UINT WM_SYSCHAR = 0x0106;
-constexpr UINT WM_TIMER = 0x0113;
-
-// Virtual-key codes.
-constexpr WPARAM VK_BACK = 0x08;
-constexpr WPARAM VK_TAB = 0x09;
-constexpr WPARAM VK_RETURN = 0x0D;
-constexpr WPARAM VK_SHIFT = 0x10;
-constexpr WPARAM VK_CONTROL = 0x11;
-constexpr WPARAM VK_MENU = 0x12;  // Alt
-constexpr WPARAM VK_PAUSE = 0x13;
-constexpr WPARAM VK_CAPITAL = 0x14;
-constexpr WPARAM VK_ESCAPE = 0x1B;
-constexpr WPARAM VK_SPACE = 0x20;
-constexpr WPARAM VK_PRIOR = 0x21;
-constexpr WPARAM VK_NEXT = 0x22;
-constexpr WPARAM VK_END = 0x23;
-constexpr WPARAM VK_HOME = 0x24;
-constexpr WPARAM VK_LEFT = 0x25;
-constexpr WPARAM VK_UP = 0x26;
-constexpr WPARAM VK_RIGHT = 0x27;
-constexpr WPARAM VK_DOWN = 0x28;
-constexpr WPARAM VK_INSERT = 0x2D;
-constexpr WPARAM VK_DELETE = 0x2E;
-// '0'..'9' are 0x30..0x39 and 'A'..'Z' are 0x41..0x5A.
-constexpr WPARAM VK_NUMPAD0 = 0x60;
-constexpr WPARAM VK_MULTIPLY = 0x6A;
-constexpr WPARAM VK_ADD = 0x6B;
-constexpr WPARAM VK_SUBTRACT = 0x6D;
-constexpr WPARAM VK_DECIMAL = 0x6E;
-constexpr WPARAM VK_DIVIDE = 0x6F;
-constexpr WPARAM VK_F1 = 0x70;
-constexpr WPARAM VK_F2 = 0x71;
-constexpr WPARAM VK_F3 = 0x72;
-constexpr WPARAM VK_F4 = 0x73;
-constexpr WPARAM VK_F10 = 0x79;
-constexpr WPARAM VK_F12 = 0x7B;
-
-constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
-constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
-
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOW = 5;
-constexpr int SW_SHOWDEFAULT = 10;
-
-constexpr UINT PM_NOREMOVE = 0;
-constexpr UINT PM_REMOVE = 1;
-
-constexpr DWORD WAIT_OBJECT_0 = 0;
-constexpr DWORD WAIT_TIMEOUT = 258;
-constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
-constexpr DWORD INFINITE = 0xFFFFFFFFu;
-constexpr DWORD QS_ALLINPUT = 0x04FF;
-
-constexpr UINT MB_OK = 0;
-constexpr int IDOK = 1;
-
-constexpr int WHITE_BRUSH = 0;
-extern const char* const IDI_APPLICATION;
-extern const char* const IDC_ARROW;
-
-inline WORD LOWORD(LPARAM value) {
-    return static_cast<WORD>(static_cast<std::uintptr_t>(value) & 0xFFFF);
-}
-inline WORD HIWORD(LPARAM value) {
-    return static_cast<WORD>((static_cast<std::uintptr_t>(value) >> 16) & 0xFFFF);
-}
-inline LPARAM MAKELPARAM(unsigned low, unsigned high) {
-    return static_cast<LPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
-}
-
-// Class and resources. Only the window procedure and the class name matter.
-HICON LoadIconA(HINSTANCE instance, const char* name);
-HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
-HGDIOBJ GetStockObject(int object);
-WORD RegisterClassA(const WNDCLASSA* windowClass);
-
-// Opens a resizable top-level window (hidden until ShowWindow); CW_USEDEFAULT
-// sizes become 640 x 480. Sends WM_SIZE to the class procedure before returning.
-// None when no display can be reached; SDL's drivers that show nothing on a
-// screen are not used unless SDL_VIDEODRIVER names one.
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                     int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param);
-// Shows, hides, minimises or maximises. Every command but SW_HIDE sends
-// WM_SIZE with the client size to the procedure before returning.
-BOOL ShowWindow(HWND window, int showCommand);
-// Paints the class background until the program draws its first frame.
-BOOL UpdateWindow(HWND window);
-// Closes the window; sends WM_DESTROY first. The handle is dead afterwards.
-BOOL DestroyWindow(HWND window);
-// Client size in drawable pixels: right and bottom are width and height.
-BOOL GetClientRect(HWND window, RECT* rect);
-// The window that has the keyboard focus, or none.
-HWND GetFocus();
-
-// Never blocks. Translates pending window-system events into messages and
-// hands out one message per call: the oldest queued one (input, size, close,
-// posted messages) or, when the queue is empty, the timer tick that fell due
-// first (see SetTimer). Returns 0 only when the queue is empty and no tick is
-// due, so a loop that polls until 0 before drawing has then received every
-// tick due so far, in due-time order. Input that arrives while a frame is
-// drawn thus comes before the ticks that fell due during that frame.
-BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-// Queues WM_CHAR / WM_SYSCHAR for key-downs that produce a character.
-BOOL TranslateMessage(const MSG* message);
-// Calls the procedure of message->hwnd; messages without a window go nowhere.
-LRESULT DispatchMessageA(const MSG* message);
-// The default handling: Alt+F4 (WM_SYSKEYDOWN) becomes WM_CLOSE sent to the
-// window procedure, WM_CLOSE destroys the window, everything else returns 0.
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Appends a message to the queue; a null window reaches no window procedure.
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues WM_QUIT with the code in wParam.
-void PostQuitMessage(int exitCode);
-
-// Periodic timer without a timer procedure: each expiry arrives as WM_TIMER
-// with the id in wParam. Tick n falls due n periods after the call, on a grid
-// that does not drift with the caller's pace, and every tick is delivered
-// however long the caller takes between polls. Ticks of all timers come in the
-// order of their due times; equal due times go to the timer started first.
-// After a stall (a suspended machine, a stopped process) ticks that fell due
-// 1000 ms or more ago are dropped and the timer goes on on its grid. Starting
-// a running timer again puts it on a new grid, as the last one started.
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC procedure);
-BOOL KillTimer(HWND window, UINT_PTR id);
-
-// Sleeps until a message can be taken (PeekMessageA would hand one out: a
-// queued message, a window-system event, a due timer tick) or the time is up.
-// Takes no handles: count must be 0. WAIT_OBJECT_0 when a message is waiting,
-// WAIT_TIMEOUT when the time ran out first, WAIT_FAILED for handles.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask);
-// Milliseconds on the clock the timers run on; wraps after 49 days.
-DWORD GetTickCount();
-
-// From now on a request from outside to end the process (SIGTERM, SIGINT,
-// SIGHUP) reaches window as WM_CLOSE through the queue, and wakes
-// MsgWaitForMultipleObjects. Until called, those signals end the process.
+// From now on a request from outside to end the process reaches window as
+// WM_CLOSE through the queue, and wakes MsgWaitForMultipleObjects. Called by
+// the XScreenSaver mode once its window is up; until then such a request ends
+// the process at once.
+// Linux: SIGTERM, SIGINT and SIGHUP. Windows asks windows to close with
+// WM_CLOSE itself: does nothing.
 void PlatformCloseOnTerminationRequest(HWND window);
 
 // After the program has let go of its window and context: when a termination
 // request ended the run, ends the process by that same request (its signal,
 // with the default action), so that whoever started the program sees what
 // ended it. Returns when none came.
+// Linux: raises the signal. Windows: does nothing.
 void PlatformEndAsRequested();
-
-// Processor time the process has used so far, every thread of it (an OpenGL
-// driver's included), in microseconds.
-std::uint64_t PlatformProcessorTime();
-
-// Before any window is opened: windows of this program and of others are on
-// the display named (an X display, HOST:N) instead of the default one.
-void PlatformUseDisplay(const char* name);
-
-// Wraps a window that another program made and owns (a screensaver's
-// daemon), named by its X window id; 0 names the screen's root window. Its
-// procedure gets WM_SIZE whenever the owner resizes it and WM_DESTROY when the
-// owner destroys it, and never any input. The device context and OpenGL calls
-// work on it as on our own windows, its own visual being its one pixel format
-// (ChoosePixelFormat gives 0 when that visual cannot take OpenGL). Drawing into
-// a window its owner has destroyed is harmless. DestroyWindow lets go of it
-// and leaves it to its owner. None when there is no X display or no such
-// window.
-HWND PlatformAdoptWindow(std::uint64_t nativeId, WNDPROC procedure);
-
-// Modal box with one OK button, owned by window (may be none). While it is up,
-// timer ticks keep reaching the owner's procedure, every due tick in due-time
-// order as PeekMessageA hands them out; input to the owner, close requests
-// included, is held back and dropped. A box that cannot be shown (no display)
-// writes "caption: text" to stderr and returns at once.
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
-// From now on MessageBoxA shows nothing and waits for no one: it writes
-// "caption: text" to stderr and returns IDOK at once. For programs that run
-// with nobody there to answer a box (a screensaver).
-void PlatformMessageBoxesToStderr();
-
-// ---------------------------------------------------------------------------
-// Device context and OpenGL context
-// ---------------------------------------------------------------------------
-
-constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
-constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004;
-constexpr DWORD PFD_SUPPORT_OPENGL = 0x00000020;
-constexpr BYTE PFD_TYPE_RGBA = 0;
-constexpr BYTE PFD_MAIN_PLANE = 0;
-
-struct PIXELFORMATDESCRIPTOR {
-    WORD nSize;
-    WORD nVersion;
-    DWORD dwFlags;
-    BYTE iPixelType;
-    BYTE cColorBits;
-    BYTE cRedBits;
-    BYTE cRedShift;
-    BYTE cGreenBits;
-    BYTE cGreenShift;
-    BYTE cBlueBits;
-    BYTE cBlueShift;
-    BYTE cAlphaBits;
-    BYTE cAlphaShift;
-    BYTE cAccumBits;
-    BYTE cAccumRedBits;
-    BYTE cAccumGreenBits;
-    BYTE cAccumBlueBits;
-    BYTE cAccumAlphaBits;
-    BYTE cDepthBits;
-    BYTE cStencilBits;
-    BYTE cAuxBuffers;
-    BYTE iLayerType;
-    BYTE bReserved;
-    DWORD dwLayerMask;
-    DWORD dwVisibleMask;
-    DWORD dwDamageMask;
-};
-
-// The window's drawing surface; valid until ReleaseDC.
-HDC GetDC(HWND window);
-int ReleaseDC(HWND window, HDC deviceContext);
-// Closest-match search among the formats the display offers (none with more
-// colour bits than its screen shows): 1-based index, or 0 when nothing fits
-// or there is no display.
-int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request);
-// Fixes the format on the window (once); FALSE on failure.
-BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* request);
-// A compatibility-profile context of at least OpenGL 1.1 for the format set
-// on the window; none when the implementation cannot make one.
-HGLRC wglCreateContext(HDC deviceContext);
-// Two null arguments make no context current. FALSE on failure, and for a
-// device context with no rendering context (a failed wglCreateContext).
-BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext);
-BOOL wglDeleteContext(HGLRC renderContext);
-// Presents the back buffer; never waits for vertical sync.
-BOOL SwapBuffers(HDC deviceContext);
-
-// ---------------------------------------------------------------------------
-// Files and memory
-// ---------------------------------------------------------------------------
-
-constexpr DWORD GENERIC_READ = 0x80000000u;
-constexpr DWORD FILE_SHARE_READ = 0x00000001u;
-constexpr DWORD OPEN_EXISTING = 3;
-constexpr DWORD PAGE_READONLY = 0x02;
-constexpr DWORD FILE_MAP_READ = 0x0004;
-constexpr UINT LMEM_FIXED = 0x0000;
-constexpr UINT LMEM_ZEROINIT = 0x0040;
-extern HANDLE const INVALID_HANDLE_VALUE;
-
-// The path of the running program's file, absolute, with symbolic links
-// resolved. Its length, or 0 when it is unknown or needs more than size - 1
-// bytes. Only the running program (module none) is known.
-DWORD GetModuleFileNameA(HINSTANCE module, char* path, DWORD size);
-// Changes the working directory; FALSE when the folder cannot be entered.
-BOOL SetCurrentDirectoryA(const char* path);
-
-HANDLE CreateFileA(const char* path, DWORD access, DWORD shareMode, void* security, DWORD disposition,
-                   DWORD flags, HANDLE templateFile);
-// Fails (returns none) for an empty file, as a mapping of nothing cannot be made.
-HANDLE CreateFileMappingA(HANDLE file, void* security, DWORD protect, DWORD maxSizeHigh, DWORD maxSizeLow,
-                          const char* name);
-// The whole file as one read-only block.
-const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
-                          std::size_t length);
-union LARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        LONG HighPart;
-    } u;
-    std::int64_t QuadPart;
-};
-
-// The size in bytes of the file as it was opened: the size its mappings and
-// views cover, whatever happens to the file later.
-BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
-// The size in bytes of the view MapViewOfFile returned (the whole file).
-std::size_t MappedViewSize(const void* view);
-BOOL UnmapViewOfFile(const void* view);
-BOOL CloseHandle(HANDLE handle);
-HLOCAL LocalAlloc(UINT flags, std::size_t bytes);
-HLOCAL LocalFree(HLOCAL memory);
-
-// ---------------------------------------------------------------------------
-// Device-independent bitmaps
-// ---------------------------------------------------------------------------
-
-constexpr DWORD BI_RGB = 0;
-constexpr DWORD BI_RLE8 = 1;
-constexpr DWORD BI_RLE4 = 2;
-constexpr UINT DIB_RGB_COLORS = 0;
-
-#pragma pack(push, 1)
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-
-struct RGBQUAD {
-    BYTE rgbBlue;
-    BYTE rgbGreen;
-    BYTE rgbRed;
-    BYTE rgbReserved;
-};
-
-struct BITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
-};
-#pragma pack(pop)
-
-// A memory device context; reference may be none.
-HDC CreateCompatibleDC(HDC reference);
-BOOL DeleteDC(HDC deviceContext);
-// A 24-bit section of the size the header gives; *bits receives its memory:
-// rows of blue, green, red, each padded to a multiple of 4 bytes.
-HBITMAP CreateDIBSection(HDC deviceContext, const BITMAPINFO* header, UINT usage, void** bits, HANDLE section,
-                         DWORD offset);
-HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object);
-BOOL DeleteObject(HGDIOBJ object);
-// Converts `lines` rows of pixel data described by `header` into the section,
-// in the data's row order. Uncompressed data is read by its rows rounded up to
-// 4 bytes; run-length data reads at most header->bmiHeader.biSizeImage bytes.
-// 0 on failure.
-int SetDIBits(HDC deviceContext, HBITMAP bitmap, UINT startLine, UINT lines, const void* bits,
-              const BITMAPINFO* header, UINT usage);
-BOOL GdiFlush();
-
-#endif  // !_WIN32

@@ -14,8 +14,8 @@ namespace {
 struct GridTimer {
     HWND window;
     UINT_PTR id;
-    PlatformTime period;
-    PlatformTime due;
+    LayerTime period;
+    LayerTime due;
 };
 
 // Ticks that fell due this long ago or longer are dropped: longer than any
@@ -23,17 +23,17 @@ struct GridTimer {
 // renderer on a busy machine takes over 250 ms for a large window), and short
 // enough that after a stall the scene resumes with a catch-up of at most a
 // second's ticks, well under a millisecond's work.
-constexpr PlatformTime TICK_BACKLOG_LIMIT = std::chrono::milliseconds(1000);
+constexpr LayerTime TICK_BACKLOG_LIMIT = std::chrono::milliseconds(1000);
 
 std::vector<GridTimer> g_gridTimers;  // in the order they were started
 bool g_clockHeld;
-PlatformTime g_heldTime;
+LayerTime g_heldTime;
 
 // Moves each timer past the ticks that fell due TICK_BACKLOG_LIMIT or longer
 // before `now`, in whole periods, so it stays on its grid.
-void DropStaleTicks(PlatformTime now) {
+void DropStaleTicks(LayerTime now) {
     for (GridTimer& timer : g_gridTimers) {
-        const PlatformTime late = now - timer.due;
+        const LayerTime late = now - timer.due;
         if (late < TICK_BACKLOG_LIMIT) continue;
         timer.due += timer.period * ((late - TICK_BACKLOG_LIMIT) / timer.period + 1);
     }
@@ -41,17 +41,17 @@ void DropStaleTicks(PlatformTime now) {
 
 }  // namespace
 
-PlatformTime PlatformTimerClock() {
-    return g_clockHeld ? g_heldTime : PlatformMonotonicClock();
+LayerTime LayerTimerClock() {
+    return g_clockHeld ? g_heldTime : LayerMonotonicClock();
 }
 
-void TimerGridStart(HWND window, UINT_PTR id, UINT periodMs, PlatformTime now) {
-    TimerGridKill(window, id);
-    const PlatformTime period = std::chrono::milliseconds(std::max(periodMs, 1u));
+void LayerTimerStart(HWND window, UINT_PTR id, UINT periodMs, LayerTime now) {
+    LayerTimerKill(window, id);
+    const LayerTime period = std::chrono::milliseconds(std::max(periodMs, 1u));
     g_gridTimers.push_back(GridTimer{window, id, period, now + period});
 }
 
-bool TimerGridKill(HWND window, UINT_PTR id) {
+bool LayerTimerKill(HWND window, UINT_PTR id) {
     const auto before = g_gridTimers.size();
     g_gridTimers.erase(
         std::remove_if(g_gridTimers.begin(), g_gridTimers.end(),
@@ -60,47 +60,47 @@ bool TimerGridKill(HWND window, UINT_PTR id) {
     return g_gridTimers.size() != before;
 }
 
-void TimerGridForgetWindow(HWND window) {
+void LayerTimersForget(HWND window) {
     g_gridTimers.erase(std::remove_if(g_gridTimers.begin(), g_gridTimers.end(),
                                       [window](const GridTimer& timer) { return timer.window == window; }),
                        g_gridTimers.end());
 }
 
-bool TimerGridNextDue(PlatformTime now, bool take, PlatformTick* tick) {
+bool LayerNextDueTick(LayerTime now, bool take, LayerTick* tick) {
     DropStaleTicks(now);
     GridTimer* next = nullptr;
     for (GridTimer& timer : g_gridTimers) {
         if (timer.due <= now && (!next || timer.due < next->due)) next = &timer;
     }
     if (!next) return false;
-    *tick = PlatformTick{next->window, next->id};
+    *tick = LayerTick{next->window, next->id};
     if (take) next->due += next->period;
     return true;
 }
 
-PlatformTime TimerGridTimeToNext(PlatformTime now) {
-    PlatformTime wait = PlatformTime::max();
+LayerTime LayerTimeToNextTick(LayerTime now) {
+    LayerTime wait = LayerTime::max();
     for (const GridTimer& timer : g_gridTimers) wait = std::min(wait, timer.due - now);
     return wait;
 }
 
-int TimerGridCount() {
+int LayerTimerCount() {
     return static_cast<int>(g_gridTimers.size());
 }
 
-int PlatformActiveTimerCount() {
-    return TimerGridCount();
+int TestingActiveTimerCount() {
+    return LayerTimerCount();
 }
 
-void PlatformHoldClock() {
-    g_heldTime = PlatformMonotonicClock();
+void TestingHoldClock() {
+    g_heldTime = LayerMonotonicClock();
     g_clockHeld = true;
 }
 
-void PlatformAdvanceClock(int milliseconds) {
+void TestingAdvanceClock(int milliseconds) {
     g_heldTime += std::chrono::milliseconds(milliseconds);
 }
 
-void PlatformReleaseClock() {
+void TestingReleaseClock() {
     g_clockHeld = false;
 }

@@ -78,7 +78,7 @@ void EnterTextureFolder();
 // timer, no input, and the end of the run when the window is closed or its
 // owner destroys it.
 LRESULT SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Starts the scene's three timers and the cycle's, on the window.
+// Once the view is set: the scene's start (StartScene) and the cycle's timer.
 void StartSaverTimers(HWND window);
 
 // tessavine.scr's command line, after Windows' screensaver convention.
@@ -99,3 +99,19 @@ struct ScreensaverCommand {
 ScreensaverCommand ParseScreensaverCommand(int argc, const char* const* argv);
 // The arguments tessavine.scr takes, for the box that answers bad ones.
 extern const char* const SCREENSAVER_USAGE;
+
+// tessavine.scr's settings (settings_win32.cpp): the delay, the icons and the
+// frame-rate read-out of SaverOptions, kept for each user under
+// HKEY_CURRENT_USER\Software\Tessavine as "Delay", "ShowIcons" and
+// "ShowFrameRate".
+// Reads the stored settings over those of options: a value that is missing or
+// not a number leaves its setting as it was. The delay is read as stored.
+void LoadSaverSettings(SaverOptions* options);
+// False when they could not be stored.
+bool StoreSaverSettings(const SaverOptions& options);
+// The settings dialog, modal to owner, which may be none or a window of
+// another program. Shows the settings of options; with OK it stores what the
+// user chose into the registry and options and returns true; with Cancel or
+// the close box it stores nothing and returns false, as it does after a box
+// saying the settings could not be stored.
+bool EditSaverSettings(HWND owner, SaverOptions* options);

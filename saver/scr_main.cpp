@@ -1,6 +1,6 @@
 // tessavine.scr: the saver as a Windows screensaver. Windows starts it with
 // /s to run, /p HWND for the preview in its settings, /c to change its
-// settings; the settings are the user's, kept by the window layer.
+// settings; the settings are the user's (settings_win32.cpp).
 #include "saver/saver.h"
 
 #include <string>
@@ -8,23 +8,18 @@
 namespace {
 
 // The user's stored settings over the saver's defaults.
-PlatformSaverSettings StoredSettings() {
-    PlatformSaverSettings settings{SAVER_DEFAULT_OPTIONS.delayMicroseconds, SAVER_DEFAULT_OPTIONS.showIcons,
-                                   SAVER_DEFAULT_OPTIONS.showFrameRate};
-    PlatformLoadSaverSettings(&settings);
-    return settings;
+SaverOptions StoredSettings() {
+    SaverOptions options = SAVER_DEFAULT_OPTIONS;
+    LoadSaverSettings(&options);
+    return options;
 }
 
 // The saver's options for drawing into target, from the stored settings.
 SaverOptions StoredOptions(SaverTarget target, std::uint64_t windowId) {
-    const PlatformSaverSettings settings = StoredSettings();
-    SaverOptions options = SAVER_DEFAULT_OPTIONS;
+    SaverOptions options = StoredSettings();
     options.target = target;
     options.windowId = windowId;
-    options.delayMicroseconds =
-        settings.delayMicroseconds > SAVER_MAX_DELAY_US ? SAVER_MAX_DELAY_US : settings.delayMicroseconds;
-    options.showIcons = settings.showIcons;
-    options.showFrameRate = settings.showFrameRate;
+    if (options.delayMicroseconds > SAVER_MAX_DELAY_US) options.delayMicroseconds = SAVER_MAX_DELAY_US;
     return options;
 }
 
@@ -42,8 +37,8 @@ int main(int argc, char** argv) {
         case SCREENSAVER_PREVIEW:
             return SaverMain(StoredOptions(SAVER_WINDOW_ID, command.window));
         case SCREENSAVER_SETTINGS: {
-            PlatformSaverSettings settings = StoredSettings();
-            PlatformEditSaverSettings(WindowNamed(command.window), &settings);
+            SaverOptions settings = StoredSettings();
+            EditSaverSettings(WindowNamed(command.window), &settings);
             return 0;
         }
         case SCREENSAVER_BAD:

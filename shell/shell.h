@@ -17,6 +17,13 @@ extern HWND g_window;
 extern HDC g_deviceContext;
 extern HGLRC g_renderContext;
 
+// The scene's start, shared by the program and the screensavers. Before the
+// window is made: the scene filled, every particle slot freed, the run not
+// done.
+void PrepareScene();
+// Once the window's view is set: the last start values, then the three
+// timers on the window.
+void StartScene(HWND window);
 // Program entry: start-up, main loop, shutdown. Returns the exit code: 0 after
 // a normal close, -1 when the graphics set-up fails.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);

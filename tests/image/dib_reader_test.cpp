@@ -40,20 +40,20 @@ class DibReaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = DibMakeTempDir();
-        PlatformRecordMessageBoxes(true);
-        PlatformClearRecordedMessageBoxes();
+        TestingRecordMessageBoxes(true);
+        TestingClearRecordedMessageBoxes();
         descriptors = DibOpenDescriptorCount();
-        fileObjects = PlatformLiveFileObjectCount();
-        gdiObjects = PlatformLiveGdiObjectCount();
+        fileObjects = TestingLiveFileObjectCount();
+        gdiObjects = TestingLiveGdiObjectCount();
     }
 
     void TearDown() override {
         EXPECT_EQ(DibOpenDescriptorCount(), descriptors) << "a descriptor stayed open";
         EXPECT_FALSE(DibMapsMention(dir)) << "a view stayed mapped";
-        EXPECT_EQ(PlatformLiveFileObjectCount(), fileObjects);
-        EXPECT_EQ(PlatformLiveGdiObjectCount(), gdiObjects);
-        PlatformClearRecordedMessageBoxes();
-        PlatformRecordMessageBoxes(false);
+        EXPECT_EQ(TestingLiveFileObjectCount(), fileObjects);
+        EXPECT_EQ(TestingLiveGdiObjectCount(), gdiObjects);
+        TestingClearRecordedMessageBoxes();
+        TestingRecordMessageBoxes(false);
         DibRemoveTree(dir);
     }
 
@@ -63,7 +63,7 @@ class DibReaderTest : public ::testing::Test {
 
     // Exactly one box with this text, as the reader shows them.
     static void ExpectOneMessage(const std::string& text) {
-        const std::vector<RecordedMessageBox>& boxes = PlatformRecordedMessageBoxes();
+        const std::vector<RecordedMessageBox>& boxes = TestingRecordedMessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, text);
         EXPECT_EQ(boxes[0].caption, "Error");
@@ -71,7 +71,7 @@ class DibReaderTest : public ::testing::Test {
         EXPECT_EQ(boxes[0].owner, GetFocus());
     }
 
-    static void ExpectNoMessage() { EXPECT_TRUE(PlatformRecordedMessageBoxes().empty()); }
+    static void ExpectNoMessage() { EXPECT_TRUE(TestingRecordedMessageBoxes().empty()); }
 
     std::string dir;
     int descriptors = 0;
@@ -532,7 +532,7 @@ TEST_F(DibReaderTest, OutputLimitCanBeLowered) {
     Decoded over(Decode(DibBuild(layout, rows)));
     EXPECT_EQ(over.image, nullptr);
     ExpectOneMessage(TEXT_MEMORY);
-    PlatformClearRecordedMessageBoxes();
+    TestingClearRecordedMessageBoxes();
     DibSetOutputLimit(0);
     Decoded usual(Decode(DibBuild(layout, rows)));
     ASSERT_NE(usual.image, nullptr);
@@ -669,7 +669,7 @@ TEST_P(DibTruncated, EveryPrefixIsRefused) {
     Bytes whole = DibBuild(p.layout, p.data);
     std::size_t tableEnd = DibTableEnd(p.layout);
     for (std::size_t length = 1; length < whole.size(); length++) {
-        PlatformClearRecordedMessageBoxes();
+        TestingClearRecordedMessageBoxes();
         Decoded decoded(Decode(Bytes(whole.begin(), whole.begin() + length)));
         EXPECT_EQ(decoded.image, nullptr) << length;
         ExpectOneMessage(length < tableEnd ? TEXT_FORMAT : TEXT_CONVERSION);
@@ -678,7 +678,7 @@ TEST_P(DibTruncated, EveryPrefixIsRefused) {
             return;
         }
     }
-    PlatformClearRecordedMessageBoxes();
+    TestingClearRecordedMessageBoxes();
     Decoded decoded(Decode(whole));
     EXPECT_NE(decoded.image, nullptr);
 }
@@ -695,7 +695,7 @@ TEST_F(DibReaderTest, RunLengthDataCutShortOfItsSizeIsRefused) {
     layout.sizeImage = static_cast<std::uint32_t>(data.size());
     Bytes whole = DibBuild(layout, data);
     for (std::size_t length = DibTableEnd(layout); length < whole.size(); length++) {
-        PlatformClearRecordedMessageBoxes();
+        TestingClearRecordedMessageBoxes();
         Decoded decoded(Decode(Bytes(whole.begin(), whole.begin() + length)));
         EXPECT_EQ(decoded.image, nullptr) << length;
         ExpectOneMessage(TEXT_CONVERSION);
@@ -808,7 +808,7 @@ TEST_F(DibReaderTest, EmptyFileCannotBeMapped) {
     std::filesystem::current_path(previous);
     EXPECT_EQ(decoded.image, nullptr);
     EXPECT_EQ(direct.image, nullptr);
-    const std::vector<RecordedMessageBox>& boxes = PlatformRecordedMessageBoxes();
+    const std::vector<RecordedMessageBox>& boxes = TestingRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     for (const RecordedMessageBox& box : boxes) {
         EXPECT_EQ(box.text, "Failed to open DIB file moon.bmp.\n");
@@ -853,8 +853,8 @@ TEST_F(DibReaderTest, FolderIsNoFileToOpen) {
     // Decoding it directly finds it cannot be opened, on every system.
     Decoded direct(DecodeDibFile(dir.c_str()));
     EXPECT_EQ(direct.image, nullptr);
-    ASSERT_FALSE(PlatformRecordedMessageBoxes().empty());
-    EXPECT_EQ(PlatformRecordedMessageBoxes().back().text, "Failed to open DIB file " + dir + ".\n");
+    ASSERT_FALSE(TestingRecordedMessageBoxes().empty());
+    EXPECT_EQ(TestingRecordedMessageBoxes().back().text, "Failed to open DIB file " + dir + ".\n");
 }
 
 // 26 characters of text and 229 of the path fill the 255 that fit.
@@ -863,9 +863,9 @@ TEST_F(DibReaderTest, LongPathIsCutAndTheTextKeepsItsEnd) {
     Decoded decoded(DecodeDibFile(path.c_str()));
     EXPECT_EQ(decoded.image, nullptr);
     ExpectOneMessage("Failed to open DIB file " + path.substr(0, 229) + ".\n");
-    EXPECT_EQ(PlatformRecordedMessageBoxes()[0].text.size(), 255u);
+    EXPECT_EQ(TestingRecordedMessageBoxes()[0].text.size(), 255u);
 
-    PlatformClearRecordedMessageBoxes();
+    TestingClearRecordedMessageBoxes();
     std::string exact = std::string(229, 'q');
     Decoded fits(DecodeDibFile(exact.c_str()));
     ExpectOneMessage("Failed to open DIB file " + exact + ".\n");

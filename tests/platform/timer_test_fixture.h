@@ -58,13 +58,13 @@ class TimerTest : public ::testing::Test {
             CreateWindowExA(0, "TimerTest", "Timer test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
-        PlatformHoldClock();
+        TestingHoldClock();
         Poll();
         g_dispatched.clear();
     }
     void TearDown() override {
         if (window_) DestroyWindow(window_);
-        PlatformReleaseClock();
+        TestingReleaseClock();
     }
     void Start(const std::vector<TimerSpec>& timers) {
         for (const TimerSpec& timer : timers) SetTimer(window_, timer.id, timer.periodMs, nullptr);

@@ -17,7 +17,7 @@ TEST_P(FramePaceTest, EveryDueTickArrivesInDueTimeOrder) {
     Start(timers);
     int counts[4] = {};
     for (int now = frameMs; now <= 3000; now += frameMs) {
-        PlatformAdvanceClock(frameMs);
+        TestingAdvanceClock(frameMs);
         const std::vector<UINT_PTR> ticks = Poll();
         ASSERT_EQ(ticks, GridTicks(timers, now - frameMs, now)) << "frame ending at " << now << " ms";
         for (UINT_PTR id : ticks) counts[id]++;
@@ -45,11 +45,11 @@ TEST_P(StallTest, CatchesUpAtMostTheLimitThenKeepsTheGrid) {
     Start(timers);
     const int stallFrom = 1000;
     for (int now = 10; now <= stallFrom; now += 10) {
-        PlatformAdvanceClock(10);
+        TestingAdvanceClock(10);
         Poll();
     }
     const int stallTo = stallFrom + stallMs;
-    PlatformAdvanceClock(stallMs);
+    TestingAdvanceClock(stallMs);
     const int keptFrom = std::max(stallFrom, stallTo - BACKLOG_LIMIT_MS);
     const std::vector<UINT_PTR> burst = Poll();
     EXPECT_EQ(burst, GridTicks(timers, keptFrom, stallTo));
@@ -58,7 +58,7 @@ TEST_P(StallTest, CatchesUpAtMostTheLimitThenKeepsTheGrid) {
         EXPECT_LE(taken, (BACKLOG_LIMIT_MS + timer.periodMs - 1) / timer.periodMs) << "timer " << timer.id;
     }
     for (int now = stallTo + 10; now <= stallTo + 500; now += 10) {
-        PlatformAdvanceClock(10);
+        TestingAdvanceClock(10);
         ASSERT_EQ(Poll(), GridTicks(timers, now - 10, now)) << "frame ending at " << now << " ms";
     }
 }
@@ -71,20 +71,20 @@ INSTANTIATE_TEST_SUITE_P(StallLengths, StallTest, ::testing::Values(100, 250, 99
 TEST_F(TimerTest, EqualDueTimesGoToTheTimerStartedFirst) {
     // Started against the order of their identifiers.
     Start({{7, 20}, {5, 10}});
-    PlatformAdvanceClock(40);
+    TestingAdvanceClock(40);
     EXPECT_EQ(Poll(), (std::vector<UINT_PTR>{5, 7, 5, 5, 7, 5}));
     // Started again, 7 is the later one, on a grid from now.
     SetTimer(window_, 7, 20, nullptr);
-    PlatformAdvanceClock(20);
+    TestingAdvanceClock(20);
     EXPECT_EQ(Poll(), (std::vector<UINT_PTR>{5, 5, 7}));
     KillTimer(window_, 7);
-    PlatformAdvanceClock(20);
+    TestingAdvanceClock(20);
     EXPECT_EQ(Poll(), (std::vector<UINT_PTR>{5, 5}));
 }
 
 TEST_F(TimerTest, QueuedMessagesComeBeforeDueTicks) {
     Start({{1, 15}});
-    PlatformAdvanceClock(30);
+    TestingAdvanceClock(30);
     PostMessageA(window_, WM_KEYDOWN, VK_F1, 1);
     PostMessageA(window_, WM_CLOSE, 0, 0);
     MSG message;

@@ -81,11 +81,11 @@ Rgb8 AddClamped(Rgb8 a, Rgb8 b) {
 class FramePixelsTest : public RenderWindowTest {
   protected:
     void SetUp() override {
-        PlatformClearRecordedMessageBoxes();
-        PlatformRecordMessageBoxes(true);
+        TestingClearRecordedMessageBoxes();
+        TestingRecordMessageBoxes(true);
     }
     void TearDown() override {
-        PlatformRecordMessageBoxes(false);
+        TestingRecordMessageBoxes(false);
         RenderWindowTest::TearDown();
     }
 };
@@ -105,7 +105,7 @@ TEST_F(FramePixelsTest, SkyGradientAtTheCornersOfTheView) {
 
 TEST_F(FramePixelsTest, AllFilesMissingShowPlainColoursWithoutAMessage) {
     ASSERT_NO_FATAL_FAILURE(OpenScene(640, 480));
-    EXPECT_TRUE(PlatformRecordedMessageBoxes().empty());
+    EXPECT_TRUE(TestingRecordedMessageBoxes().empty());
     g_treeLift = 8.0f;  // the trees out of the way of the lake
     SnapshotImage frame;
     RenderSnapshotFrame(&frame);

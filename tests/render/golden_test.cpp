@@ -74,10 +74,10 @@ SnapshotImage RenderCase(const GoldenCase& c) {
 
 TEST_P(GoldenFrameTest, MatchesReferencePicture) {
     const GoldenCase& c = GetParam();
-    PlatformRecordMessageBoxes(true);
+    TestingRecordMessageBoxes(true);
     ASSERT_NO_FATAL_FAILURE(OpenScene(c.width, c.height, TESSAVINE_TEXTURE_DIR));
-    PlatformRecordMessageBoxes(false);
-    ASSERT_TRUE(PlatformRecordedMessageBoxes().empty()) << PlatformRecordedMessageBoxes()[0].text;
+    TestingRecordMessageBoxes(false);
+    ASSERT_TRUE(TestingRecordedMessageBoxes().empty()) << TestingRecordedMessageBoxes()[0].text;
 
     SnapshotImage actual = RenderCase(c);
     std::string golden = std::string(TESSAVINE_GOLDEN_DIR) + "/" + c.name + ".png";

@@ -98,7 +98,7 @@ void RenderWindowTest::OpenScene(int width, int height) {
 void RenderWindowTest::OpenScene(int width, int height, const std::string& dir) {
     ResetSnapshotScene();
     ASSERT_TRUE(OpenSnapshotWindow(width, height))
-        << "no OpenGL window (" << PlatformLastError() << "): these tests need a display (Xvfb)";
+        << "no OpenGL window (" << TestingLastError() << "): these tests need a display (Xvfb)";
     m_open = true;
     int clientWidth, clientHeight;
     SnapshotClientSize(&clientWidth, &clientHeight);

@@ -60,12 +60,12 @@ BmpPicture Picture(int width, int height, std::vector<BmpColor> pixels) {
 class TextureTableTest : public RenderWindowTest {
   protected:
     void SetUp() override {
-        PlatformClearRecordedMessageBoxes();
-        PlatformRecordMessageBoxes(true);
+        TestingClearRecordedMessageBoxes();
+        TestingRecordMessageBoxes(true);
     }
     void TearDown() override {
         StopImageProbe();
-        PlatformRecordMessageBoxes(false);
+        TestingRecordMessageBoxes(false);
         RenderWindowTest::TearDown();
     }
 
@@ -98,7 +98,7 @@ TEST_F(TextureTableTest, AllFilesMissingLeaveEverySlotEmptyWithoutAMessage) {
     g_fireSideStep = 5;
     g_fireTint = 1;
     ASSERT_NO_FATAL_FAILURE(OpenScene(320, 240));
-    EXPECT_TRUE(PlatformRecordedMessageBoxes().empty());
+    EXPECT_TRUE(TestingRecordedMessageBoxes().empty());
     for (int slot = 0; slot < TEX_COUNT; slot++) {
         EXPECT_NE(g_textures[slot], 0u) << g_textureFiles[slot];
         EXPECT_EQ(ImageOfSlot(slot).width, 0) << g_textureFiles[slot];
@@ -126,7 +126,7 @@ TEST_F(TextureTableTest, BrokenFileShowsItsMessageAndLoadingGoesOn) {
     WriteMixedFolder();
     ASSERT_NO_FATAL_FAILURE(OpenScene(320, 240));
 
-    const std::vector<RecordedMessageBox>& boxes = PlatformRecordedMessageBoxes();
+    const std::vector<RecordedMessageBox>& boxes = TestingRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unknown DIB file format.");
     EXPECT_EQ(boxes[0].caption, "Error");
@@ -215,7 +215,7 @@ TEST_F(TextureTableTest, EachImageIsReleasedRightAfterItsUpload) {
 // The generated textures all load, each a power of two on both sides.
 TEST_F(TextureTableTest, GeneratedTexturesAllLoad) {
     ASSERT_NO_FATAL_FAILURE(OpenScene(320, 240, TESSAVINE_TEXTURE_DIR));
-    EXPECT_TRUE(PlatformRecordedMessageBoxes().empty());
+    EXPECT_TRUE(TestingRecordedMessageBoxes().empty());
     for (int slot = 0; slot < TEX_COUNT; slot++) {
         SlotImage image = ImageOfSlot(slot);
         EXPECT_TRUE(IsPowerOfTwo(image.width)) << g_textureFiles[slot] << " width " << image.width;

@@ -27,12 +27,12 @@ class SaverWindowTest : public ::testing::Test {
         window_ =
             CreateWindowExA(0, "SaverWindowTest", "Tessavine", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window_, nullptr) << PlatformLastError();
+        ASSERT_NE(window_, nullptr) << TestingLastError();
         g_window = window_;
         TakeAll();
     }
     void TearDown() override {
-        PlatformReleaseClock();
+        TestingReleaseClock();
         if (window_) DestroyWindow(window_);
         g_window = nullptr;
     }
@@ -67,11 +67,11 @@ bool ExpectedOn(int element, int timeMs) {
 
 // Two whole rounds of 160 s and a bit, checked every 5 ms.
 TEST_F(SaverWindowTest, ElementsGoOffAndComeBackOneEveryTwentySeconds) {
-    PlatformHoldClock();
+    TestingHoldClock();
     StartSaverTimers(window_);
     const std::uint8_t* switches[CYCLE_KEY_COUNT] = {&g_earthOn, &g_waterOn, &g_airOn, &g_fireOn};
     for (int now = STEP_MS; now <= 2 * 160000 + 25000; now += STEP_MS) {
-        PlatformAdvanceClock(STEP_MS);
+        TestingAdvanceClock(STEP_MS);
         ASSERT_FALSE(TakeAll());
         for (int element = 0; element < CYCLE_KEY_COUNT; ++element) {
             ASSERT_EQ(*switches[element] != 0, ExpectedOn(element, now))
@@ -83,11 +83,11 @@ TEST_F(SaverWindowTest, ElementsGoOffAndComeBackOneEveryTwentySeconds) {
 // The cycle's landmarks, spelled out: at 80 s all four are off, at 160 s all
 // are on again.
 TEST_F(SaverWindowTest, AllOffAfterEightySecondsAllOnAfterOneHundredSixty) {
-    PlatformHoldClock();
+    TestingHoldClock();
     StartSaverTimers(window_);
     auto runTo = [this](int fromMs, int toMs) {
         for (int now = fromMs + STEP_MS; now <= toMs; now += STEP_MS) {
-            PlatformAdvanceClock(STEP_MS);
+            TestingAdvanceClock(STEP_MS);
             TakeAll();
         }
     };
@@ -110,15 +110,15 @@ class SaverEndTest : public SaverWindowTest, public ::testing::WithParamInterfac
 
 // Closed, or destroyed by its owner: the run ends, without a box.
 TEST_P(SaverEndTest, EndsTheRunWithoutABox) {
-    PlatformRecordMessageBoxes(true);
-    PlatformClearRecordedMessageBoxes();
+    TestingRecordMessageBoxes(true);
+    TestingClearRecordedMessageBoxes();
     EXPECT_EQ(SaverWindowProc(window_, GetParam(), 0, 0), 0);
     MSG message;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, WM_QUIT);
     EXPECT_EQ(message.wParam, 0u);
-    EXPECT_TRUE(PlatformRecordedMessageBoxes().empty());
-    PlatformRecordMessageBoxes(false);
+    EXPECT_TRUE(TestingRecordedMessageBoxes().empty());
+    TestingRecordMessageBoxes(false);
 }
 
 // After the loop has ended, the window's own destruction at shutdown leaves

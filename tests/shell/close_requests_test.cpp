@@ -18,20 +18,20 @@ void CloseTwiceAtOnce(HDC) {
 }
 
 TEST(CloseRequestsTest, TwoAtOnceShowTheClosingNoteOnce) {
-    PlatformRecordMessageBoxes(true);
-    PlatformClearRecordedMessageBoxes();
+    TestingRecordMessageBoxes(true);
+    TestingClearRecordedMessageBoxes();
     // The note stays up long enough for the modal loop to meet the second
     // request, which the box holds back from the window like any input.
-    PlatformKeepRecordedBoxesUp(100);
+    TestingKeepRecordedBoxesUp(100);
     g_closeSent = false;
-    PlatformSetSwapHook(CloseTwiceAtOnce);
+    TestingSetSwapHook(CloseTwiceAtOnce);
 
     const int exitCode = WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
 
-    PlatformSetSwapHook(nullptr);
-    PlatformKeepRecordedBoxesUp(0);
+    TestingSetSwapHook(nullptr);
+    TestingKeepRecordedBoxesUp(0);
     EXPECT_EQ(exitCode, 0);
-    const auto& boxes = PlatformRecordedMessageBoxes();
+    const auto& boxes = TestingRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Thanks.");
 }

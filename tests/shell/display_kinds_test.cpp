@@ -60,17 +60,17 @@ void WatchFrame(HDC) {
 // Runs the program until it has presented a few frames and been closed.
 int RunWatched() {
     g_watch = Watch{};
-    PlatformRecordMessageBoxes(true);
-    PlatformClearRecordedMessageBoxes();
-    PlatformSetSwapHook(WatchFrame);
+    TestingRecordMessageBoxes(true);
+    TestingClearRecordedMessageBoxes();
+    TestingSetSwapHook(WatchFrame);
     const int exitCode = WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
-    PlatformSetSwapHook(nullptr);
+    TestingSetSwapHook(nullptr);
     return exitCode;
 }
 
 std::string BoxesShown() {
     std::string shown;
-    for (const RecordedMessageBox& box : PlatformRecordedMessageBoxes()) {
+    for (const RecordedMessageBox& box : TestingRecordedMessageBoxes()) {
         shown += "[" + box.caption + ": " + box.text + "] ";
     }
     return shown;
@@ -88,8 +88,8 @@ TEST(OpenGL11Context, RunsTheSceneWithTheLeavesFactorRefused) {
     for (GLenum error : g_watch.errorsAfterFirstFrame) {
         EXPECT_EQ(error, static_cast<GLenum>(GL_INVALID_ENUM)) << "error 0x" << std::hex << error;
     }
-    ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(PlatformRecordedMessageBoxes()[0].caption, "Thanks.");
+    ASSERT_EQ(TestingRecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(TestingRecordedMessageBoxes()[0].caption, "Thanks.");
 }
 
 TEST(SixteenBitDisplay, RunsTheSceneInSixteenBitColour) {
@@ -102,8 +102,8 @@ TEST(SixteenBitDisplay, RunsTheSceneInSixteenBitColour) {
     EXPECT_EQ(g_watch.blueBits, 5);
     EXPECT_EQ(g_watch.whiteCentres, 0) << "frames that left the window white";
     EXPECT_TRUE(g_watch.errorsAfterFirstFrame.empty());
-    ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(PlatformRecordedMessageBoxes()[0].caption, "Thanks.");
+    ASSERT_EQ(TestingRecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(TestingRecordedMessageBoxes()[0].caption, "Thanks.");
 }
 
 // The offscreen driver shares SDL's EGL code with Wayland: a context must be
@@ -114,8 +114,8 @@ TEST(OffscreenDriver, RunsTheSceneWhenTheUserAsksForIt) {
     EXPECT_FALSE(g_watch.version.empty()) << "no context was current";
     EXPECT_EQ(g_watch.whiteCentres, 0) << "frames that left the window white";
     EXPECT_TRUE(g_watch.errorsAfterFirstFrame.empty());
-    ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(PlatformRecordedMessageBoxes()[0].caption, "Thanks.");
+    ASSERT_EQ(TestingRecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(TestingRecordedMessageBoxes()[0].caption, "Thanks.");
 }
 
 }  // namespace

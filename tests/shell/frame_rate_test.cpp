@@ -40,7 +40,7 @@ std::vector<std::uint64_t> RunThroughMainLoop(const std::vector<KeyEvent>& keys,
         CreateWindowExA(0, "FrameRateTest", "Frame rate test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(window, nullptr);
-    PlatformHoldClock();
+    TestingHoldClock();
     SetTimer(window, TIMER_LEVELS, TIMER_LEVELS_MS, nullptr);
     SetTimer(window, TIMER_MOTION, TIMER_MOTION_MS, nullptr);
     SetTimer(window, TIMER_SWITCHES, TIMER_SWITCHES_MS, nullptr);
@@ -59,10 +59,10 @@ std::vector<std::uint64_t> RunThroughMainLoop(const std::vector<KeyEvent>& keys,
             PostMessageA(window, keys[next].down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(keys[next].key),
                          1);
         }
-        PlatformAdvanceClock(frameMs);
+        TestingAdvanceClock(frameMs);
     }
     DestroyWindow(window);
-    PlatformReleaseClock();
+    TestingReleaseClock();
     return digests;
 }
 

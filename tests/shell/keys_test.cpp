@@ -44,8 +44,8 @@ TEST_F(KeysTest, AltF4ClosesWithoutTouchingTheFireSwitch) {
     g_window = CreateWindowExA(0, "KeysTest", "keys", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(g_window, nullptr);
-    PlatformRecordMessageBoxes(true);
-    PlatformClearRecordedMessageBoxes();
+    TestingRecordMessageBoxes(true);
+    TestingClearRecordedMessageBoxes();
     MSG stale;
     while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
     }
@@ -57,9 +57,9 @@ TEST_F(KeysTest, AltF4ClosesWithoutTouchingTheFireSwitch) {
 
     EXPECT_EQ(g_keys[VK_F4], 0);
     EXPECT_EQ(g_fireOn, 1);
-    ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(PlatformRecordedMessageBoxes()[0].caption, "Thanks.");
-    EXPECT_EQ(PlatformRecordedMessageBoxes()[0].owner, g_window);
+    ASSERT_EQ(TestingRecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(TestingRecordedMessageBoxes()[0].caption, "Thanks.");
+    EXPECT_EQ(TestingRecordedMessageBoxes()[0].owner, g_window);
     bool quit = false;
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) quit = quit || message.message == WM_QUIT;

@@ -118,13 +118,13 @@ TEST_F(WindowProcTest, SizeReachesTheViewAndAsksForAPaint) {
 }
 
 TEST_F(WindowProcTest, CloseShowsTheNoteThenAsksToQuit) {
-    PlatformRecordMessageBoxes(true);
-    PlatformClearRecordedMessageBoxes();
+    TestingRecordMessageBoxes(true);
+    TestingClearRecordedMessageBoxes();
     HWND owner = reinterpret_cast<HWND>(&g_stepLog);
     EXPECT_EQ(SceneWindowProc(owner, WM_CLOSE, 0, 0), 0);
 
-    ASSERT_EQ(PlatformRecordedMessageBoxes().size(), 1u);
-    const RecordedMessageBox& note = PlatformRecordedMessageBoxes()[0];
+    ASSERT_EQ(TestingRecordedMessageBoxes().size(), 1u);
+    const RecordedMessageBox& note = TestingRecordedMessageBoxes()[0];
     EXPECT_EQ(note.owner, owner);
     EXPECT_EQ(note.caption, "Thanks.");
     EXPECT_FALSE(note.text.empty());
@@ -134,7 +134,7 @@ TEST_F(WindowProcTest, CloseShowsTheNoteThenAsksToQuit) {
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, WM_QUIT);
     EXPECT_EQ(message.wParam, 0u);
-    PlatformRecordMessageBoxes(false);
+    TestingRecordMessageBoxes(false);
 }
 
 }  // namespace

@@ -13,5 +13,5 @@ options=$2
 shift 2
 
 # Every Wine process of the prefix ends with its server.
-exec sh "$(dirname "$0")/../shell/on_own_display.sh" "$screen" --xvfb "$options" \
+exec sh "$(dirname "$0")/../on_own_display.sh" "$screen" --xvfb "$options" \
     sh -c '"$@"; status=$?; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; exit "$status"' sh "$@"

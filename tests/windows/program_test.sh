@@ -163,7 +163,7 @@ scene)
     # element on, and everything switched off and come to rest (no tree, no
     # lake, no leaf, no fire).
     [ -x "$reference_tool" ] || fail "no reference snapshot tool at '$reference_tool'"
-    own_display="$(dirname "$0")/../shell/on_own_display.sh"
+    own_display="$(dirname "$0")/../on_own_display.sh"
     "$own_display" 1920x1200x24 "$reference_tool" --textures "$textures" --size "${client_w}x${client_h}" \
         --first --out "$scratch/all_on.png" || fail "no reference picture"
     "$own_display" 1920x1200x24 "$reference_tool" --textures "$textures" --size "${client_w}x${client_h}" \
