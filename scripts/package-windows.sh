@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows program (the windows preset, MinGW-w64) and packs
 # build/windows/tessavine-<version>-win64.zip: tessavine.exe, the screensaver
-# tessavine.scr, the 17 textures beside them, README.txt and COPYRIGHT.txt, in
-# one folder. Installs what is
-# missing for it (MinGW-w64, zip) first.
+# tessavine.scr, the 17 textures beside them, README.txt and the licence,
+# LICENSE.txt, in one folder. Installs what is missing for it (MinGW-w64, zip)
+# first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,6 @@ cp "$build/shell/tessavine.exe" "$build/saver/tessavine.scr" "$stage/"
 cp "$build"/textures/*.bmp "$stage/"
 # Text files with Windows' line endings, for whatever opens them there.
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' dist/windows/README.txt >"$stage/README.txt"
-sed -e 's/$/\r/' dist/copyright >"$stage/COPYRIGHT.txt"
+sed -e 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 (cd "$build/package" && zip -q -X -r "../$name.zip" "$name")
 echo "$build/$name.zip"
