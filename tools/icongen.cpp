@@ -7,6 +7,8 @@
 //
 //   icongen SIZE FILE     one PNG of SIZE x SIZE pixels
 //   icongen --ico FILE    a Windows icon file with every size Windows shows
+#include "tools/paint.h"
+
 #include <png.h>
 
 #include <cmath>
@@ -22,13 +24,6 @@ struct Rgba {
     float r, g, b, a;
 };
 
-float Clamp01(float v) {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-float SmoothStep(float edge0, float edge1, float x) {
-    float t = Clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
-}
 Rgba Over(Rgba below, Rgba above) {
     float a = above.a;
     return {below.r + (above.r - below.r) * a, below.g + (above.g - below.g) * a,
@@ -118,9 +113,8 @@ std::vector<std::uint8_t> Paint(int size) {
             float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
             for (int sy = 0; sy < samples; sy++) {
                 for (int sx = 0; sx < samples; sx++) {
-                    float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / samples) / size;
-                    float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / samples) / size;
-                    Rgba c = Shade(u, v);
+                    Rgba c =
+                        Shade(SamplePosition(x, sx, samples, size), SamplePosition(y, sy, samples, size));
                     r += c.r * c.a;
                     g += c.g * c.a;
                     b += c.b * c.a;
