@@ -1,6 +1,8 @@
 // bmp_write.cpp -- bitmap file encoder. Rows are stored bottom row first.
 #include "tools/bmp_write.h"
 
+#include "tools/byte_write.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,16 +13,6 @@ constexpr std::uint32_t BMP_INFO_HEADER_SIZE = 40;
 constexpr std::uint32_t BMP_CORE_HEADER_SIZE = 12;
 constexpr std::uint32_t BMP_COMPRESSION_RLE8 = 1;
 constexpr int BMP_RUN_MAX = 255;
-
-void Put16(std::vector<std::uint8_t>* out, std::uint32_t value) {
-    out->push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out->push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void Put32(std::vector<std::uint8_t>* out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 void Patch32(std::vector<std::uint8_t>* out, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; i++) {
@@ -223,11 +215,5 @@ std::vector<std::uint8_t> EncodeBmp(const BmpPicture& picture, const BmpFormat& 
 
 bool WriteBmpFile(const std::string& path, const BmpPicture& picture, const BmpFormat& format,
                   const std::vector<BmpColor>& palette) {
-    std::vector<std::uint8_t> bytes = EncodeBmp(picture, format, palette);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFileBytes(path, EncodeBmp(picture, format, palette));
 }

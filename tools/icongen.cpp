@@ -7,7 +7,9 @@
 //
 //   icongen SIZE FILE     one PNG of SIZE x SIZE pixels
 //   icongen --ico FILE    a Windows icon file with every size Windows shows
-#include <png.h>
+#include "tools/byte_write.h"
+#include "tools/paint.h"
+#include "tools/png_write.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,13 +24,6 @@ struct Rgba {
     float r, g, b, a;
 };
 
-float Clamp01(float v) {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-float SmoothStep(float edge0, float edge1, float x) {
-    float t = Clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
-}
 Rgba Over(Rgba below, Rgba above) {
     float a = above.a;
     return {below.r + (above.r - below.r) * a, below.g + (above.g - below.g) * a,
@@ -118,9 +113,8 @@ std::vector<std::uint8_t> Paint(int size) {
             float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
             for (int sy = 0; sy < samples; sy++) {
                 for (int sx = 0; sx < samples; sx++) {
-                    float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / samples) / size;
-                    float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / samples) / size;
-                    Rgba c = Shade(u, v);
+                    Rgba c =
+                        Shade(SamplePosition(x, sx, samples, size), SamplePosition(y, sy, samples, size));
                     r += c.r * c.a;
                     g += c.g * c.a;
                     b += c.b * c.a;
@@ -137,44 +131,6 @@ std::vector<std::uint8_t> Paint(int size) {
     return rgba;
 }
 
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void FlushNothing(png_structp) {}
-
-// The icon as the bytes of a PNG file; empty if libpng fails.
-std::vector<std::uint8_t> EncodePng(int size, const std::vector<std::uint8_t>& rgba) {
-    std::vector<std::uint8_t> bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; y++) {
-        png_write_row(png, &rgba[static_cast<std::size_t>(y) * size * 4]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
-}
-
-void Put16(std::vector<std::uint8_t>& out, unsigned value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
 // One icon image in the bitmap form every Windows reads: a 40-byte header
 // with twice the height, the 32-bit blue-green-red-alpha rows bottom first,
 // then the 1-bit mask (set where the icon is transparent) for those that
@@ -183,14 +139,14 @@ std::vector<std::uint8_t> EncodeIconBitmap(int size, const std::vector<std::uint
     const std::size_t maskStride = (static_cast<std::size_t>(size) + 31) / 32 * 4;
     const std::size_t colourBytes = static_cast<std::size_t>(size) * size * 4;
     std::vector<std::uint8_t> out;
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(size));
-    Put32(out, static_cast<std::uint32_t>(2 * size));
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, 0);
-    Put32(out, static_cast<std::uint32_t>(colourBytes + maskStride * size));
-    for (int i = 0; i < 4; i++) Put32(out, 0);
+    Put32(&out, 40);
+    Put32(&out, static_cast<std::uint32_t>(size));
+    Put32(&out, static_cast<std::uint32_t>(2 * size));
+    Put16(&out, 1);
+    Put16(&out, 32);
+    Put32(&out, 0);
+    Put32(&out, static_cast<std::uint32_t>(colourBytes + maskStride * size));
+    for (int i = 0; i < 4; i++) Put32(&out, 0);
     for (int y = size - 1; y >= 0; y--) {
         for (int x = 0; x < size; x++) {
             const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
@@ -207,15 +163,6 @@ std::vector<std::uint8_t> EncodeIconBitmap(int size, const std::vector<std::uint
     return out;
 }
 
-bool WriteFile(const char* path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 // A Windows icon file: the directory of images, then the images. The largest
 // is stored as PNG, as Windows does since Vista; the others as bitmaps.
 std::vector<std::uint8_t> EncodeIco() {
@@ -224,23 +171,23 @@ std::vector<std::uint8_t> EncodeIco() {
     std::vector<std::vector<std::uint8_t>> images;
     for (int size : sizes) {
         std::vector<std::uint8_t> rgba = Paint(size);
-        images.push_back(size >= 256 ? EncodePng(size, rgba) : EncodeIconBitmap(size, rgba));
+        images.push_back(size >= 256 ? EncodePng(size, size, 4, rgba) : EncodeIconBitmap(size, rgba));
         if (images.back().empty()) return {};
     }
     std::vector<std::uint8_t> out;
-    Put16(out, 0);
-    Put16(out, 1);  // an icon, not a cursor
-    Put16(out, static_cast<unsigned>(count));
+    Put16(&out, 0);
+    Put16(&out, 1);  // an icon, not a cursor
+    Put16(&out, static_cast<unsigned>(count));
     std::size_t offset = 6 + 16 * static_cast<std::size_t>(count);
     for (int i = 0; i < count; i++) {
         out.push_back(static_cast<std::uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]));  // 0 stands for 256
         out.push_back(static_cast<std::uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]));
         out.push_back(0);  // no palette
         out.push_back(0);
-        Put16(out, 1);   // planes
-        Put16(out, 32);  // bits per pixel
-        Put32(out, static_cast<std::uint32_t>(images[i].size()));
-        Put32(out, static_cast<std::uint32_t>(offset));
+        Put16(&out, 1);   // planes
+        Put16(&out, 32);  // bits per pixel
+        Put32(&out, static_cast<std::uint32_t>(images[i].size()));
+        Put32(&out, static_cast<std::uint32_t>(offset));
         offset += images[i].size();
     }
     for (const std::vector<std::uint8_t>& image : images) out.insert(out.end(), image.begin(), image.end());
@@ -252,7 +199,7 @@ std::vector<std::uint8_t> EncodeIco() {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--ico") == 0) {
         std::vector<std::uint8_t> ico = EncodeIco();
-        if (ico.empty() || !WriteFile(argv[2], ico)) {
+        if (ico.empty() || !WriteFileBytes(argv[2], ico)) {
             std::fprintf(stderr, "icongen: cannot write %s\n", argv[2]);
             return 1;
         }
@@ -263,8 +210,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: icongen SIZE FILE (SIZE from 16 to 1024) | icongen --ico FILE\n");
         return 2;
     }
-    std::vector<std::uint8_t> png = EncodePng(size, Paint(size));
-    if (png.empty() || !WriteFile(argv[2], png)) {
+    if (!WritePngFile(argv[2], size, size, 4, Paint(size))) {
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[2]);
         return 1;
     }

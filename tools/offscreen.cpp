@@ -5,6 +5,7 @@
 #include "render/render.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
+#include "tools/png_write.h"
 
 #include <png.h>
 #include <unistd.h>
@@ -146,27 +147,7 @@ void SwapSnapshotBuffers() {
 }
 
 bool WriteSnapshotPng(const std::string& path, const SnapshotImage& image) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; y++) {
-        png_write_row(png, &image.rgb[static_cast<std::size_t>(y) * image.width * 3]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return WritePngFile(path, image.width, image.height, 3, image.rgb);
 }
 
 bool ReadSnapshotPng(const std::string& path, SnapshotImage* image) {

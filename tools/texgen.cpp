@@ -10,6 +10,7 @@
 // 8- and 4-bit colour tables, one run-length file, info and core headers,
 // with and without the file header), so every start-up exercises them.
 #include "tools/bmp_write.h"
+#include "tools/paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,13 +35,6 @@ Rgb AddRgb(Rgb a, Rgb b) {
 }
 Rgb Mix(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-float Clamp01(float v) {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-float SmoothStep(float edge0, float edge1, float x) {
-    float t = Clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
 }
 float Fract(float x) {
     return x - std::floor(x);
@@ -91,9 +85,8 @@ Canvas Paint(int width, int height, int n, Shader shader) {
             Rgb sum{0.0f, 0.0f, 0.0f};
             for (int sy = 0; sy < n; sy++) {
                 for (int sx = 0; sx < n; sx++) {
-                    float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / n) / width;
-                    float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / n) / height;
-                    sum = AddRgb(sum, shader(u, v));
+                    sum = AddRgb(sum,
+                                 shader(SamplePosition(x, sx, n, width), SamplePosition(y, sy, n, height)));
                 }
             }
             *At(&canvas, x, y) = Scale(sum, 1.0f / static_cast<float>(n * n));

@@ -1,11 +1,13 @@
 // render_probes.cpp -- the --wrap definitions. The linker sends the
 // renderer's calls of the wrapped symbols here; __real_<symbol> is the
-// original. C++ symbols are wrapped by their mangled names.
+// original. How the wrapped names stay in step with the renderer is told
+// above the wrappers, at the end of this file.
 #include "tests/render/render_probes.h"
 
 #include "image/image.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -131,6 +133,59 @@ std::vector<ImageEvent> ProbedImageEvents() {
     return events;
 }
 
+// The wrappers. A C++ function is wrapped by its mangled name, so each
+// wrapper is extern "C" under the name __wrap_<mangled name>. The names are
+// spelled only here: tests/render/CMakeLists.txt passes --wrap for every
+// wrapper this file defines, reading the lines that start with a __wrap_
+// definition or with PROBE_WRAP_LAYER(.
+//
+// A change of a wrapped function fails the build instead of leaving its probe
+// silently unwrapped or calling the original with the wrong type:
+// - PROBE_EXPECT_TYPE holds each function to the type its wrapper is written
+//   for, return type included (which a mangled name does not show): a changed
+//   signature, a new name or an added overload stops the compilation;
+// - PROBE_EXPECT_CXX also holds the spelled mangled name to that function's
+//   name and parameters, so it cannot name another function;
+// - and should a name still go stale, __real_<that name> is an undefined
+//   reference at link time.
+#define PROBE_EXPECT_TYPE(function, ...)                            \
+    static_assert(std::is_same_v<decltype(&function), __VA_ARGS__>, \
+                  #function " is no longer " #__VA_ARGS__ ": rewrite its wrapper")
+#define PROBE_EXPECT_CXX(mangled, function, parameterCodes, ...)                     \
+    static_assert(IsMangledName(#mangled, #function, parameterCodes),                \
+                  #mangled " is not the name of " #function "(" parameterCodes ")"); \
+    PROBE_EXPECT_TYPE(function, __VA_ARGS__)
+
+namespace {
+
+// Whether `mangled` is the compiler's name for the function `name` at
+// namespace scope whose parameters mangle as `parameterCodes` ("v" for none):
+// "_Z", the length of the name in decimal, the name, the parameter codes.
+constexpr bool IsMangledName(const char* mangled, const char* name, const char* parameterCodes) {
+    int length = 0;
+    while (name[length] != '\0') length++;
+    if (mangled[0] != '_' || mangled[1] != 'Z') return false;
+    int i = 2;
+    int spelledLength = 0;
+    while (mangled[i] >= '0' && mangled[i] <= '9') spelledLength = spelledLength * 10 + (mangled[i++] - '0');
+    if (spelledLength != length) return false;
+    for (const char* c = name; *c != '\0'; c++) {
+        if (mangled[i++] != *c) return false;
+    }
+    for (const char* c = parameterCodes; *c != '\0'; c++) {
+        if (mangled[i++] != *c) return false;
+    }
+    return mangled[i] == '\0';
+}
+
+}  // namespace
+
+PROBE_EXPECT_TYPE(glBegin, void (*)(GLenum));
+PROBE_EXPECT_TYPE(glEnd, void (*)());
+PROBE_EXPECT_TYPE(glVertex3f, void (*)(GLfloat, GLfloat, GLfloat));
+PROBE_EXPECT_TYPE(gluCylinder, void (*)(GLUquadric*, GLdouble, GLdouble, GLdouble, GLint, GLint));
+PROBE_EXPECT_CXX(_Z13LoadImageFilePKc, LoadImageFile, "PKc", RgbImage* (*)(const char*));
+
 extern "C" {
 
 void __real_glBegin(GLenum mode);
@@ -162,12 +217,14 @@ void __wrap_gluCylinder(GLUquadric* quadric, GLdouble base, GLdouble top, GLdoub
     __real_gluCylinder(quadric, base, top, height, slices, stacks);
 }
 
+// The C library's own, whose type is not in question.
 void __real_free(void* block);
 void __wrap_free(void* block) {
     RecordImageEvent(false, block, nullptr);
     __real_free(block);
 }
 
+// RgbImage* LoadImageFile(const char*)
 RgbImage* __real__Z13LoadImageFilePKc(const char* path);
 RgbImage* __wrap__Z13LoadImageFilePKc(const char* path) {
     RgbImage* image = __real__Z13LoadImageFilePKc(path);
@@ -177,27 +234,28 @@ RgbImage* __wrap__Z13LoadImageFilePKc(const char* path) {
     return image;
 }
 
-// void DrawSky() is _Z7DrawSkyv, and so on.
-#define PROBE_WRAP_LAYER(mangled, layer) \
-    void __real_##mangled();             \
-    void __wrap_##mangled() {            \
-        EnterLayer(layer);               \
-        __real_##mangled();              \
-        LeaveLayer();                    \
+// A layer: void DrawSky() is _Z7DrawSkyv, and so on.
+#define PROBE_WRAP_LAYER(mangled, function, layer)        \
+    PROBE_EXPECT_CXX(mangled, function, "v", void (*)()); \
+    void __real_##mangled();                              \
+    void __wrap_##mangled() {                             \
+        EnterLayer(layer);                                \
+        __real_##mangled();                               \
+        LeaveLayer();                                     \
     }
 
-PROBE_WRAP_LAYER(_Z7DrawSkyv, PROBE_SKY)
-PROBE_WRAP_LAYER(_Z13DrawStarFieldv, PROBE_STAR_FIELD)
-PROBE_WRAP_LAYER(_Z8DrawMoonv, PROBE_MOON)
-PROBE_WRAP_LAYER(_Z10DrawCloudsv, PROBE_CLOUDS)
-PROBE_WRAP_LAYER(_Z11DrawTerrainv, PROBE_TERRAIN)
-PROBE_WRAP_LAYER(_Z12DrawFireGlowv, PROBE_FIRE_GLOW)
-PROBE_WRAP_LAYER(_Z9DrawWaterv, PROBE_WATER)
-PROBE_WRAP_LAYER(_Z17DrawWindParticlesv, PROBE_WIND_PARTICLES)
-PROBE_WRAP_LAYER(_Z12DrawFlagpolev, PROBE_FLAGPOLE)
-PROBE_WRAP_LAYER(_Z9DrawTreesv, PROBE_TREES)
-PROBE_WRAP_LAYER(_Z8DrawFlagv, PROBE_FLAG)
-PROBE_WRAP_LAYER(_Z17DrawFireParticlesv, PROBE_FIRE_PARTICLES)
-PROBE_WRAP_LAYER(_Z11DrawIconRowv, PROBE_ICON_ROW)
+PROBE_WRAP_LAYER(_Z7DrawSkyv, DrawSky, PROBE_SKY)
+PROBE_WRAP_LAYER(_Z13DrawStarFieldv, DrawStarField, PROBE_STAR_FIELD)
+PROBE_WRAP_LAYER(_Z8DrawMoonv, DrawMoon, PROBE_MOON)
+PROBE_WRAP_LAYER(_Z10DrawCloudsv, DrawClouds, PROBE_CLOUDS)
+PROBE_WRAP_LAYER(_Z11DrawTerrainv, DrawTerrain, PROBE_TERRAIN)
+PROBE_WRAP_LAYER(_Z12DrawFireGlowv, DrawFireGlow, PROBE_FIRE_GLOW)
+PROBE_WRAP_LAYER(_Z9DrawWaterv, DrawWater, PROBE_WATER)
+PROBE_WRAP_LAYER(_Z17DrawWindParticlesv, DrawWindParticles, PROBE_WIND_PARTICLES)
+PROBE_WRAP_LAYER(_Z12DrawFlagpolev, DrawFlagpole, PROBE_FLAGPOLE)
+PROBE_WRAP_LAYER(_Z9DrawTreesv, DrawTrees, PROBE_TREES)
+PROBE_WRAP_LAYER(_Z8DrawFlagv, DrawFlag, PROBE_FLAG)
+PROBE_WRAP_LAYER(_Z17DrawFireParticlesv, DrawFireParticles, PROBE_FIRE_PARTICLES)
+PROBE_WRAP_LAYER(_Z11DrawIconRowv, DrawIconRow, PROBE_ICON_ROW)
 
 }  // extern "C"
