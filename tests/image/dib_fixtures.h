@@ -64,8 +64,9 @@ std::string DibMakeTempDir();
 void DibRemoveTree(const std::string& dir);
 std::string DibWriteFile(const std::string& dir, const std::string& name, const Bytes& bytes);
 
-// What the system under the tests offers and holds (dib_files_posix.cpp,
-// dib_files_win32.cpp).
+// What the system under the tests offers and holds, asked beside each
+// back-end's tests (tests/platform/linux/dib_files_posix.cpp,
+// tests/platform/windows/dib_files_win32.cpp).
 
 // Open descriptors (handles) of this process, and whether any mapping of it
 // names a file under dir.
