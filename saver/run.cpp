@@ -88,15 +88,7 @@ void RunSaverLoop(const SaverOptions& options) {
     MSG message{};
     std::uint64_t due = NowMicroseconds();
     while (g_done == 0) {
-        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                g_done = 1;
-                break;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-            continue;
-        }
+        if (HandleWaitingMessage(&message)) continue;
         const std::uint64_t start = NowMicroseconds();
         if (start < due) {
             const std::uint64_t waitMs = (due - start + 999) / 1000;

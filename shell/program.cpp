@@ -23,14 +23,7 @@ int FailStartUp(const char* call) {
 WPARAM RunMainLoop() {
     MSG message{};
     while (g_done == 0) {
-        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                g_done = 1;
-                break;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        } else {
+        if (!HandleWaitingMessage(&message)) {
             RenderFrame();
             SwapBuffers(g_deviceContext);
         }
@@ -39,6 +32,17 @@ WPARAM RunMainLoop() {
 }
 
 }  // namespace
+
+bool HandleWaitingMessage(MSG* message) {
+    if (!PeekMessageA(message, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (message->message == WM_QUIT) {
+        g_done = 1;
+        return true;
+    }
+    TranslateMessage(message);
+    DispatchMessageA(message);
+    return true;
+}
 
 PIXELFORMATDESCRIPTOR ScenePixelFormatRequest() {
     PIXELFORMATDESCRIPTOR request{};

@@ -24,6 +24,10 @@ void PrepareScene();
 // Once the window's view is set: the last start values, then the three
 // timers on the window.
 void StartScene(HWND window);
+// The main loops' turn: takes one waiting message, if any, without blocking.
+// The quit message ends the run (g_done); any other is translated and
+// dispatched. False when none was waiting.
+bool HandleWaitingMessage(MSG* message);
 // Program entry: start-up, main loop, shutdown. Returns the exit code: 0 after
 // a normal close, -1 when the graphics set-up fails.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);

@@ -28,9 +28,9 @@
 
 struct PlatformDibSection {
     LONG width;
-    LONG rows;                            // the height without its sign
-    std::size_t stride;                   // bytes a row, a multiple of 4
-    BYTE* bits;                           // rows * stride bytes
+    LONG rows;                         // the height without its sign
+    std::size_t stride;                // bytes a row, a multiple of 4
+    BYTE* bits;                        // rows * stride bytes
     LayerDeviceContext* selectedInto;  // none while not selected
 };
 
@@ -69,8 +69,7 @@ static int PlatformFindDibSection(HGDIOBJ object) {
 HDC CreateCompatibleDC(HDC) {
     for (int i = 0; i < PLATFORM_MAX_MEMORY_DCS; i++) {
         if (g_memoryDcs[i] != nullptr) continue;
-        LayerDeviceContext* dc =
-            static_cast<LayerDeviceContext*>(std::malloc(sizeof(LayerDeviceContext)));
+        LayerDeviceContext* dc = static_cast<LayerDeviceContext*>(std::malloc(sizeof(LayerDeviceContext)));
         if (dc == nullptr) return nullptr;
         dc->window = nullptr;
         dc->selected = &g_stockBitmap;

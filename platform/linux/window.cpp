@@ -21,7 +21,8 @@ TestingFailure g_forcedFailure = TESTING_FAIL_NONE;
 TestingSwapHook g_swapHook;
 
 bool HasFormat(HDC deviceContext) {
-    return deviceContext && LayerIsLiveWindow(deviceContext->window) && deviceContext->window->pixelFormat != 0;
+    return deviceContext && LayerIsLiveWindow(deviceContext->window) &&
+           deviceContext->window->pixelFormat != 0;
 }
 
 }  // namespace

@@ -129,8 +129,8 @@ void SwapWindow(HWND window) {
 }
 
 constexpr LayerWindowKind SDL_WINDOW_KIND = {
-    ClientSize, Show,        PaintBackground, Destroy,       ChooseFormat, SetFormat,
-    CreateContext, MakeCurrent, ReleaseCurrent, DeleteContext, SwapWindow,
+    ClientSize,    Show,        PaintBackground, Destroy,       ChooseFormat, SetFormat,
+    CreateContext, MakeCurrent, ReleaseCurrent,  DeleteContext, SwapWindow,
 };
 
 HWND WindowFromId(Uint32 id) {
@@ -349,7 +349,8 @@ BOOL TranslateMessage(const MSG* message) {
         character = vk;
     }
     if (character == 0) return FALSE;
-    LayerEnqueue(message->hwnd, message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character, message->lParam);
+    LayerEnqueue(message->hwnd, message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character,
+                 message->lParam);
     return TRUE;
 }
 

@@ -234,8 +234,8 @@ void SwapWindow(HWND window) {
 }
 
 constexpr LayerWindowKind FOREIGN_WINDOW_KIND = {
-    ClientSize,  Show,          PaintBackground, Release,        ChooseFormat,  SetFormat,
-    CreateContext, MakeCurrent, ReleaseCurrent, DeleteContext, SwapWindow,
+    ClientSize,    Show,        PaintBackground, Release,       ChooseFormat, SetFormat,
+    CreateContext, MakeCurrent, ReleaseCurrent,  DeleteContext, SwapWindow,
 };
 
 // Queues WM_SIZE for resized windows and sends WM_DESTROY to those their
@@ -315,4 +315,3 @@ HWND PlatformOpenSaverWindow(std::uint64_t target, WNDPROC procedure) {
     foreign->window = LayerOpenWindow(&FOREIGN_WINDOW_KIND, foreign, procedure);
     return foreign->window;
 }
-

@@ -108,7 +108,7 @@ BOOL LayerPeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax,
 }
 
 DWORD LayerMsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                        DWORD wakeMask) {
+                                     DWORD wakeMask) {
     const LayerTime toNextTick = LayerTimeToNextTick(LayerTimerClock());
     if (toNextTick <= LayerTime::zero()) return WAIT_OBJECT_0 + count;
     if (toNextTick != LayerTime::max()) {
