@@ -11,6 +11,7 @@
 #include "image/image.h"
 
 #include "platform/platform_test.h"
+#include "tools/byte_write.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -29,31 +30,27 @@ constexpr double BENCH_MEGAPIXELS = BENCH_SIDE * BENCH_SIDE / 1e6;
 static std::string g_dir;
 static std::string g_paths[33];  // by bits per pixel
 
-static void Put32(std::vector<unsigned char>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; i++) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
 // A bitmap with a file header and an info header whose pixels vary across
 // the picture, so that no shortcut for uniform data can help.
 static std::string WriteBitmap(int bitCount) {
     int tableSize = bitCount == 8 ? 256 : 0;
     std::size_t stride = (static_cast<std::size_t>(BENCH_SIDE) * bitCount / 8 + 3) & ~std::size_t{3};
     std::uint32_t offset = 14 + 40 + 4 * tableSize;
-    std::vector<unsigned char> out = {'B', 'M'};
-    Put32(out, static_cast<std::uint32_t>(offset + stride * BENCH_SIDE));
-    Put32(out, 0);
-    Put32(out, offset);
-    Put32(out, 40);
-    Put32(out, BENCH_SIDE);
-    Put32(out, BENCH_SIDE);
-    out.push_back(1), out.push_back(0);
-    out.push_back(static_cast<unsigned char>(bitCount)), out.push_back(0);
-    Put32(out, 0);
-    Put32(out, static_cast<std::uint32_t>(stride * BENCH_SIDE));
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
+    std::vector<std::uint8_t> out = {'B', 'M'};
+    Put32(&out, static_cast<std::uint32_t>(offset + stride * BENCH_SIDE));
+    Put32(&out, 0);
+    Put32(&out, offset);
+    Put32(&out, 40);
+    Put32(&out, BENCH_SIDE);
+    Put32(&out, BENCH_SIDE);
+    Put16(&out, 1);
+    Put16(&out, static_cast<std::uint32_t>(bitCount));
+    Put32(&out, 0);
+    Put32(&out, static_cast<std::uint32_t>(stride * BENCH_SIDE));
+    Put32(&out, 2835);
+    Put32(&out, 2835);
+    Put32(&out, 0);
+    Put32(&out, 0);
     for (int i = 0; i < tableSize; i++) {
         out.push_back(static_cast<unsigned char>(i * 3 + 1));
         out.push_back(static_cast<unsigned char>(255 - i));
@@ -68,12 +65,10 @@ static std::string WriteBitmap(int bitCount) {
         }
     }
     std::string path = g_dir + "/bench" + std::to_string(bitCount) + ".bmp";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(out.data(), 1, out.size(), file) != out.size()) {
+    if (!WriteFileBytes(path, out)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }
-    std::fclose(file);
     return path;
 }
 

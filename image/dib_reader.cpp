@@ -22,31 +22,33 @@
 #include <emmintrin.h>
 #endif
 
-static const char* const DIB_TEXT_OUT_OF_MEMORY = "Out of memory.";
-static const char* const DIB_TEXT_UNKNOWN_FORMAT = "Unknown DIB file format.";
-static const char* const DIB_TEXT_CONVERSION = "Image file conversion error.";
-static const char* const DIB_CAPTION = "Error";
+namespace {
 
-constexpr std::size_t DIB_FILE_HEADER_SIZE = 14;
-constexpr DWORD DIB_CORE_HEADER_SIZE = 12;
-constexpr DWORD DIB_INFO_HEADER_SIZE = 40;
-constexpr DWORD DIB_MAX_COLORS_USED = 0xFFFF;
+const char* const TEXT_OUT_OF_MEMORY = "Out of memory.";
+const char* const TEXT_UNKNOWN_FORMAT = "Unknown DIB file format.";
+const char* const TEXT_CONVERSION = "Image file conversion error.";
+const char* const CAPTION = "Error";
+
+constexpr std::size_t FILE_HEADER_SIZE = 14;
+constexpr DWORD CORE_HEADER_SIZE = 12;
+constexpr DWORD INFO_HEADER_SIZE = 40;
+constexpr DWORD MAX_COLORS_USED = 0xFFFF;
 
 // Bitmaps beyond these bounds are far larger than any texture and are refused
 // before anything is made for them.
-constexpr std::int64_t DIB_MAX_SIDE = 16384;
-constexpr std::uint64_t DIB_MAX_OUTPUT_BYTES = std::uint64_t{256} << 20;
+constexpr std::int64_t MAX_SIDE = 16384;
+constexpr std::uint64_t MAX_OUTPUT_BYTES = std::uint64_t{256} << 20;
 
 // The output limit in force; only tests change it.
-static std::uint64_t g_dibOutputLimit = DIB_MAX_OUTPUT_BYTES;
+std::uint64_t g_outputLimit = MAX_OUTPUT_BYTES;
 
 // The open-failure text is at most 255 characters: 26 of its own plus at most
 // 229 of the path, so a longer path is cut and the text keeps its ending.
-constexpr int DIB_MESSAGE_SIZE = 256;
-constexpr std::size_t DIB_MAX_PATH_SHOWN = 229;
+constexpr int MESSAGE_SIZE = 256;
+constexpr std::size_t MAX_PATH_SHOWN = 229;
 
 // Everything one call holds, so that the clean-up can release exactly what exists.
-struct DibDecode {
+struct Decoding {
     const char* path;
     HANDLE file;
     HANDLE mapping;
@@ -60,40 +62,39 @@ struct DibDecode {
     bool openFailed;
 };
 
-static WORD DibReadU16(const BYTE* p) {
+WORD ReadU16(const BYTE* p) {
     return static_cast<WORD>(p[0] | (p[1] << 8));
 }
 
-static DWORD DibReadU32(const BYTE* p) {
+DWORD ReadU32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
            (static_cast<DWORD>(p[3]) << 24);
 }
 
 // Shows one of the reader's failures, owned by the window with the focus.
-static void DibFail(const char* text) {
-    MessageBoxA(GetFocus(), text, DIB_CAPTION, MB_OK);
+void Fail(const char* text) {
+    MessageBoxA(GetFocus(), text, CAPTION, MB_OK);
 }
 
 // True when the bitmap header starting at `at` lies inside the file as far as
 // it is read: its size field, then the whole of a core header, or for every
 // other kind the 40 bytes that an info header has (the colour count looks at
 // its bits-per-pixel and colours-used fields whatever the size says).
-static bool DibHeaderInFile(const BYTE* view, std::size_t fileSize, std::size_t at) {
+bool HeaderInFile(const BYTE* view, std::size_t fileSize, std::size_t at) {
     if (fileSize < at || fileSize - at < 4) return false;
-    std::size_t read =
-        DibReadU32(view + at) == DIB_CORE_HEADER_SIZE ? DIB_CORE_HEADER_SIZE : DIB_INFO_HEADER_SIZE;
+    std::size_t read = ReadU32(view + at) == CORE_HEADER_SIZE ? CORE_HEADER_SIZE : INFO_HEADER_SIZE;
     return fileSize - at >= read;
 }
 
 // True when `entries` colour entries of `entrySize` bytes starting at `at` lie
 // inside the file.
-static bool DibTableInFile(std::size_t fileSize, std::size_t at, std::size_t entries, std::size_t entrySize) {
+bool TableInFile(std::size_t fileSize, std::size_t at, std::size_t entries, std::size_t entrySize) {
     return at <= fileSize && entries * entrySize <= fileSize - at;
 }
 
 // Uncompressed data at 1, 4, 8, 16 (5-5-5), 24 and 32 bits a pixel, and
 // run-length data at 8 and 4 bits, which is always stored bottom row first.
-static bool DibEncodingConverted(DWORD compression, WORD bitCount, bool topDown) {
+bool EncodingConverted(DWORD compression, WORD bitCount, bool topDown) {
     switch (compression) {
         case BI_RGB:
             return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
@@ -107,44 +108,23 @@ static bool DibEncodingConverted(DWORD compression, WORD bitCount, bool topDown)
     }
 }
 
-std::uint16_t DibColorCount(const unsigned char* header) {
-    WORD bitCount;
-    if (DibReadU32(header) == DIB_CORE_HEADER_SIZE) {
-        bitCount = DibReadU16(header + 10);
-    } else {
-        DWORD colorsUsed = DibReadU32(header + 32);
-        if (colorsUsed != 0) return static_cast<std::uint16_t>(colorsUsed);
-        bitCount = DibReadU16(header + 14);
-    }
-    switch (bitCount) {
-        case 1:
-            return 2;
-        case 4:
-            return 16;
-        case 8:
-            return 256;
-        default:
-            return 0;
-    }
-}
-
 // Core header: 16-bit sizes, 3-byte colour entries; what it lacks becomes 0,
 // and the table it implies is announced as used and important.
-static void DibFillFromCore(BITMAPINFO* working, const BYTE* header, WORD colors) {
+void FillFromCore(BITMAPINFO* working, const BYTE* header, WORD colors) {
     BITMAPINFOHEADER& info = working->bmiHeader;
-    info.biSize = DIB_INFO_HEADER_SIZE;
-    info.biWidth = DibReadU16(header + 4);
-    info.biHeight = DibReadU16(header + 6);
-    info.biPlanes = DibReadU16(header + 8);
-    info.biBitCount = DibReadU16(header + 10);
+    info.biSize = INFO_HEADER_SIZE;
+    info.biWidth = ReadU16(header + 4);
+    info.biHeight = ReadU16(header + 6);
+    info.biPlanes = ReadU16(header + 8);
+    info.biBitCount = ReadU16(header + 10);
     info.biCompression = BI_RGB;
     info.biSizeImage = 0;
     info.biXPelsPerMeter = 0;
     info.biYPelsPerMeter = 0;
     info.biClrUsed = colors;
     info.biClrImportant = colors;
-    const BYTE* in = header + DIB_CORE_HEADER_SIZE;
-    BYTE* out = reinterpret_cast<BYTE*>(working) + DIB_INFO_HEADER_SIZE;
+    const BYTE* in = header + CORE_HEADER_SIZE;
+    BYTE* out = reinterpret_cast<BYTE*>(working) + INFO_HEADER_SIZE;
     for (WORD i = 0; i < colors; i++) {
         out[4 * i] = in[3 * i];
         out[4 * i + 1] = in[3 * i + 1];
@@ -154,27 +134,27 @@ static void DibFillFromCore(BITMAPINFO* working, const BYTE* header, WORD colors
 }
 
 // Info header: the ten fields and the colour entries as they stand.
-static void DibFillFromInfo(BITMAPINFO* working, const BYTE* header, WORD colors) {
+void FillFromInfo(BITMAPINFO* working, const BYTE* header, WORD colors) {
     BITMAPINFOHEADER& info = working->bmiHeader;
-    info.biSize = DibReadU32(header);
-    info.biWidth = static_cast<LONG>(DibReadU32(header + 4));
-    info.biHeight = static_cast<LONG>(DibReadU32(header + 8));
-    info.biPlanes = DibReadU16(header + 12);
-    info.biBitCount = DibReadU16(header + 14);
-    info.biCompression = DibReadU32(header + 16);
-    info.biSizeImage = DibReadU32(header + 20);
-    info.biXPelsPerMeter = static_cast<LONG>(DibReadU32(header + 24));
-    info.biYPelsPerMeter = static_cast<LONG>(DibReadU32(header + 28));
-    info.biClrUsed = DibReadU32(header + 32);
-    info.biClrImportant = DibReadU32(header + 36);
-    std::memcpy(reinterpret_cast<BYTE*>(working) + DIB_INFO_HEADER_SIZE, header + DIB_INFO_HEADER_SIZE,
+    info.biSize = ReadU32(header);
+    info.biWidth = static_cast<LONG>(ReadU32(header + 4));
+    info.biHeight = static_cast<LONG>(ReadU32(header + 8));
+    info.biPlanes = ReadU16(header + 12);
+    info.biBitCount = ReadU16(header + 14);
+    info.biCompression = ReadU32(header + 16);
+    info.biSizeImage = ReadU32(header + 20);
+    info.biXPelsPerMeter = static_cast<LONG>(ReadU32(header + 24));
+    info.biYPelsPerMeter = static_cast<LONG>(ReadU32(header + 28));
+    info.biClrUsed = ReadU32(header + 32);
+    info.biClrImportant = ReadU32(header + 36);
+    std::memcpy(reinterpret_cast<BYTE*>(working) + INFO_HEADER_SIZE, header + INFO_HEADER_SIZE,
                 std::size_t{4} * colors);
 }
 
 #if defined(__SSE2__)
 // Swaps red and blue of the five pixels in the first 15 bytes at `in` and
 // stores them at `out`. Load and store reach one byte further.
-static inline void DibSwapFive(const BYTE* in, unsigned char* out) {
+inline void SwapFive(const BYTE* in, unsigned char* out) {
     // The bytes that hold green, and those that red and blue move into.
     const __m128i greens = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
     const __m128i reds = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
@@ -190,7 +170,7 @@ static inline void DibSwapFive(const BYTE* in, unsigned char* out) {
 // Copies the section's rows (blue, green, red, padded to 4 bytes) into packed
 // red, green, blue rows. A top-down bitmap is turned over on the way, so the
 // output is always bottom row first.
-static void DibCopyOut(const BYTE* section, unsigned char* out, LONG width, LONG rows, bool topDown) {
+void CopyOut(const BYTE* section, unsigned char* out, LONG width, LONG rows, bool topDown) {
     std::size_t inStride = 3 * static_cast<std::size_t>(width) + (width & 3);
     std::size_t outStride = 3 * static_cast<std::size_t>(width);
     for (LONG row = 0; row < rows; row++) {
@@ -204,14 +184,14 @@ static void DibCopyOut(const BYTE* section, unsigned char* out, LONG width, LONG
         // overwrite, so one more pixel must be left for both to stay inside
         // the row.
         for (; x + 16 <= width; x += 15) {
-            DibSwapFive(in, o);
-            DibSwapFive(in + 15, o + 15);
-            DibSwapFive(in + 30, o + 30);
+            SwapFive(in, o);
+            SwapFive(in + 15, o + 15);
+            SwapFive(in + 30, o + 30);
             o += 45;
             in += 45;
         }
         for (; x + 6 <= width; x += 5) {
-            DibSwapFive(in, o);
+            SwapFive(in, o);
             o += 15;
             in += 15;
         }
@@ -246,7 +226,7 @@ static void DibCopyOut(const BYTE* section, unsigned char* out, LONG width, LONG
 
 // Steps 1 to 16; a failure shows its message (the open failures excepted) and
 // returns, leaving the clean-up to the caller.
-static void DibDecodeSteps(DibDecode* d) {
+void DecodeSteps(Decoding* d) {
     // 1. Open the file for reading.
     d->file = CreateFileA(d->path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (d->file == INVALID_HANDLE_VALUE) {
@@ -284,29 +264,28 @@ static void DibDecodeSteps(DibDecode* d) {
     std::size_t bitsAt = 0;
     bool bitsKnown = false;
     if (fileSize >= 2 && view[0] == 'B' && view[1] == 'M') {
-        if (fileSize < DIB_FILE_HEADER_SIZE) {
-            DibFail(DIB_TEXT_UNKNOWN_FORMAT);
+        if (fileSize < FILE_HEADER_SIZE) {
+            Fail(TEXT_UNKNOWN_FORMAT);
             return;
         }
-        headerAt = DIB_FILE_HEADER_SIZE;
-        bitsAt = DibReadU32(view + 10);
+        headerAt = FILE_HEADER_SIZE;
+        bitsAt = ReadU32(view + 10);
         bitsKnown = true;
     }
-    if (!DibHeaderInFile(view, fileSize, headerAt)) {
-        DibFail(DIB_TEXT_UNKNOWN_FORMAT);
+    if (!HeaderInFile(view, fileSize, headerAt)) {
+        Fail(TEXT_UNKNOWN_FORMAT);
         return;
     }
     const BYTE* header = view + headerAt;
-    DWORD headerSize = DibReadU32(header);
+    DWORD headerSize = ReadU32(header);
 
     // 5. The number of colour entries, whatever kind of header this is.
     WORD colors = DibColorCount(header);
 
     // 6. The working header with room for them.
-    d->working =
-        static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED, DIB_INFO_HEADER_SIZE + std::size_t{4} * colors));
+    d->working = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_FIXED, INFO_HEADER_SIZE + std::size_t{4} * colors));
     if (d->working == nullptr) {
-        DibFail(DIB_TEXT_OUT_OF_MEMORY);
+        Fail(TEXT_OUT_OF_MEMORY);
         return;
     }
 
@@ -315,23 +294,22 @@ static void DibDecodeSteps(DibDecode* d) {
     // header can hold.
     std::size_t tableAt = headerAt + headerSize;
     std::size_t entrySize;
-    if (headerSize == DIB_CORE_HEADER_SIZE) {
+    if (headerSize == CORE_HEADER_SIZE) {
         entrySize = 3;
-        if (!DibTableInFile(fileSize, tableAt, colors, entrySize)) {
-            DibFail(DIB_TEXT_UNKNOWN_FORMAT);
+        if (!TableInFile(fileSize, tableAt, colors, entrySize)) {
+            Fail(TEXT_UNKNOWN_FORMAT);
             return;
         }
-        DibFillFromCore(d->working, header, colors);
-    } else if (headerSize == DIB_INFO_HEADER_SIZE) {
+        FillFromCore(d->working, header, colors);
+    } else if (headerSize == INFO_HEADER_SIZE) {
         entrySize = 4;
-        if (DibReadU32(header + 32) > DIB_MAX_COLORS_USED ||
-            !DibTableInFile(fileSize, tableAt, colors, entrySize)) {
-            DibFail(DIB_TEXT_UNKNOWN_FORMAT);
+        if (ReadU32(header + 32) > MAX_COLORS_USED || !TableInFile(fileSize, tableAt, colors, entrySize)) {
+            Fail(TEXT_UNKNOWN_FORMAT);
             return;
         }
-        DibFillFromInfo(d->working, header, colors);
+        FillFromInfo(d->working, header, colors);
     } else {
-        DibFail(DIB_TEXT_UNKNOWN_FORMAT);
+        Fail(TEXT_UNKNOWN_FORMAT);
         return;
     }
     BITMAPINFOHEADER& working = d->working->bmiHeader;
@@ -354,35 +332,34 @@ static void DibDecodeSteps(DibDecode* d) {
     std::int64_t width = working.biWidth;
     std::int64_t rows = working.biHeight < 0 ? -std::int64_t{working.biHeight} : working.biHeight;
     if (width <= 0 || rows == 0) {
-        DibFail(DIB_TEXT_UNKNOWN_FORMAT);
+        Fail(TEXT_UNKNOWN_FORMAT);
         return;
     }
-    if (width > DIB_MAX_SIDE || rows > DIB_MAX_SIDE ||
-        static_cast<std::uint64_t>(width * rows * 3) > g_dibOutputLimit) {
-        DibFail(DIB_TEXT_OUT_OF_MEMORY);
+    if (width > MAX_SIDE || rows > MAX_SIDE || static_cast<std::uint64_t>(width * rows * 3) > g_outputLimit) {
+        Fail(TEXT_OUT_OF_MEMORY);
         return;
     }
     if (bitsAt > fileSize) {
-        DibFail(DIB_TEXT_CONVERSION);
+        Fail(TEXT_CONVERSION);
         return;
     }
     std::size_t bitsInFile = fileSize - bitsAt;
     // Only these encodings are handed to the conversion. Others that the
     // desktop's own conversion knows read more than the working header holds
     // (the bit masks behind it) or data of a length no field gives.
-    if (!DibEncodingConverted(working.biCompression, working.biBitCount, working.biHeight < 0)) {
-        DibFail(DIB_TEXT_CONVERSION);
+    if (!EncodingConverted(working.biCompression, working.biBitCount, working.biHeight < 0)) {
+        Fail(TEXT_CONVERSION);
         return;
     }
     if (working.biCompression == BI_RLE8 || working.biCompression == BI_RLE4) {
         if (sizeGiven && working.biSizeImage > bitsInFile) {
-            DibFail(DIB_TEXT_CONVERSION);
+            Fail(TEXT_CONVERSION);
             return;
         }
     } else if (working.biCompression == BI_RGB) {
         std::uint64_t stride = (static_cast<std::uint64_t>(width) * working.biBitCount + 31) / 32 * 4;
         if (stride * static_cast<std::uint64_t>(rows) > bitsInFile) {
-            DibFail(DIB_TEXT_CONVERSION);
+            Fail(TEXT_CONVERSION);
             return;
         }
     }
@@ -391,18 +368,18 @@ static void DibDecodeSteps(DibDecode* d) {
     // 10. A memory device context for the conversion.
     d->memoryDc = CreateCompatibleDC(nullptr);
     if (d->memoryDc == nullptr) {
-        DibFail(DIB_TEXT_OUT_OF_MEMORY);
+        Fail(TEXT_OUT_OF_MEMORY);
         return;
     }
 
     // 11. The header of the 24-bit section: same size, packed image size.
     d->target = static_cast<BITMAPINFO*>(LocalAlloc(LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER)));
     if (d->target == nullptr) {
-        DibFail(DIB_TEXT_OUT_OF_MEMORY);
+        Fail(TEXT_OUT_OF_MEMORY);
         return;
     }
     BITMAPINFOHEADER& target = d->target->bmiHeader;
-    target.biSize = DIB_INFO_HEADER_SIZE;
+    target.biSize = INFO_HEADER_SIZE;
     target.biWidth = working.biWidth;
     target.biHeight = working.biHeight;
     target.biPlanes = 1;
@@ -414,20 +391,20 @@ static void DibDecodeSteps(DibDecode* d) {
     void* sectionBits = nullptr;
     d->section = CreateDIBSection(d->memoryDc, d->target, DIB_RGB_COLORS, &sectionBits, nullptr, 0);
     if (d->section == nullptr) {
-        DibFail(DIB_TEXT_OUT_OF_MEMORY);
+        Fail(TEXT_OUT_OF_MEMORY);
         return;
     }
 
     // 13. Select it into the device context.
     if (SelectObject(d->memoryDc, d->section) == nullptr) {
-        DibFail(DIB_TEXT_OUT_OF_MEMORY);
+        Fail(TEXT_OUT_OF_MEMORY);
         return;
     }
 
     // 14. Convert every row of the pixel data into the section.
     if (SetDIBits(d->memoryDc, d->section, 0, static_cast<UINT>(rows), view + bitsAt, d->working,
                   DIB_RGB_COLORS) == 0) {
-        DibFail(DIB_TEXT_CONVERSION);
+        Fail(TEXT_CONVERSION);
         return;
     }
     GdiFlush();
@@ -435,16 +412,16 @@ static void DibDecodeSteps(DibDecode* d) {
     // 15. The output buffer, filled from the section.
     d->pixels = static_cast<unsigned char*>(std::malloc(target.biSizeImage));
     if (d->pixels == nullptr) {
-        DibFail(DIB_TEXT_OUT_OF_MEMORY);
+        Fail(TEXT_OUT_OF_MEMORY);
         return;
     }
-    DibCopyOut(static_cast<const BYTE*>(sectionBits), d->pixels, working.biWidth, static_cast<LONG>(rows),
-               working.biHeight < 0);
+    CopyOut(static_cast<const BYTE*>(sectionBits), d->pixels, working.biWidth, static_cast<LONG>(rows),
+            working.biHeight < 0);
 
     // 16. The record.
     d->image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
     if (d->image == nullptr) {
-        DibFail(DIB_TEXT_OUT_OF_MEMORY);
+        Fail(TEXT_OUT_OF_MEMORY);
         return;
     }
     d->image->width = working.biWidth;
@@ -455,7 +432,7 @@ static void DibDecodeSteps(DibDecode* d) {
 // Releases what the call made, in this order: the device context (the section
 // is still selected into it), the section, both headers, the view, the
 // mapping, the file.
-static void DibCleanUp(DibDecode* d) {
+void CleanUp(Decoding* d) {
     if (d->memoryDc != nullptr) DeleteDC(d->memoryDc);
     if (d->section != nullptr) DeleteObject(d->section);
     if (d->target != nullptr) LocalFree(d->target);
@@ -467,33 +444,56 @@ static void DibCleanUp(DibDecode* d) {
 
 // Tells that the file could not be opened. A path too long for the text is
 // cut, never in the middle of a UTF-8 character.
-static void DibShowOpenFailure(const char* path) {
+void ShowOpenFailure(const char* path) {
     std::size_t shown = std::strlen(path);
-    if (shown > DIB_MAX_PATH_SHOWN) {
-        shown = DIB_MAX_PATH_SHOWN;
+    if (shown > MAX_PATH_SHOWN) {
+        shown = MAX_PATH_SHOWN;
         while (shown > 0 && (static_cast<unsigned char>(path[shown]) & 0xC0) == 0x80) shown--;
     }
-    char text[DIB_MESSAGE_SIZE];
+    char text[MESSAGE_SIZE];
     std::snprintf(text, sizeof text, "Failed to open DIB file %.*s.\n", static_cast<int>(shown), path);
-    DibFail(text);
+    Fail(text);
+}
+
+}  // namespace
+
+std::uint16_t DibColorCount(const unsigned char* header) {
+    WORD bitCount;
+    if (ReadU32(header) == CORE_HEADER_SIZE) {
+        bitCount = ReadU16(header + 10);
+    } else {
+        DWORD colorsUsed = ReadU32(header + 32);
+        if (colorsUsed != 0) return static_cast<std::uint16_t>(colorsUsed);
+        bitCount = ReadU16(header + 14);
+    }
+    switch (bitCount) {
+        case 1:
+            return 2;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
+        default:
+            return 0;
+    }
 }
 
 RgbImage* DecodeDibFile(const char* path) {
     if (path == nullptr) return nullptr;
-    DibDecode d = {};
+    Decoding d = {};
     d.path = path;
     d.file = INVALID_HANDLE_VALUE;
 
-    DibDecodeSteps(&d);
+    DecodeSteps(&d);
 
     // 17. Release everything the call made for its own work.
-    DibCleanUp(&d);
+    CleanUp(&d);
 
     // 18. Without a record the pixel buffer goes too; an open failure is told
     // only now that the file is released.
     if (d.image == nullptr) {
         std::free(d.pixels);
-        if (d.openFailed) DibShowOpenFailure(path);
+        if (d.openFailed) ShowOpenFailure(path);
     }
 
     // 19.
@@ -501,7 +501,7 @@ RgbImage* DecodeDibFile(const char* path) {
 }
 
 void DibSetOutputLimit(std::uint64_t bytes) {
-    g_dibOutputLimit = bytes != 0 ? bytes : DIB_MAX_OUTPUT_BYTES;
+    g_outputLimit = bytes != 0 ? bytes : MAX_OUTPUT_BYTES;
 }
 
 // A file that cannot be opened for reading is skipped without a word.

@@ -23,10 +23,15 @@
 #include "platform/linux/layer_linux.h"
 #include "platform/platform_test.h"
 
-#include <cstdlib>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
-struct PlatformDibSection {
+namespace {
+
+struct DibSection {
     LONG width;
     LONG rows;                         // the height without its sign
     std::size_t stride;                // bytes a row, a multiple of 4
@@ -36,145 +41,45 @@ struct PlatformDibSection {
 
 // Generous handle tables, like the desktop's GDI handle limits: the program
 // holds one memory device context and one section at a time.
-constexpr int PLATFORM_MAX_MEMORY_DCS = 16;
-constexpr int PLATFORM_MAX_DIB_SECTIONS = 64;
+constexpr int MAX_MEMORY_DCS = 16;
+constexpr int MAX_DIB_SECTIONS = 64;
 
-static LayerDeviceContext* g_memoryDcs[PLATFORM_MAX_MEMORY_DCS];
-static PlatformDibSection* g_dibSections[PLATFORM_MAX_DIB_SECTIONS];
+LayerDeviceContext* g_memoryDcs[MAX_MEMORY_DCS];
+DibSection* g_dibSections[MAX_DIB_SECTIONS];
 
 // What a new memory device context holds until a section is selected into it:
 // a stand-in for the desktop's one-pixel stock bitmap. It is never deleted.
-static PlatformDibSection g_stockBitmap = {1, 1, 4, nullptr, nullptr};
+DibSection g_stockBitmap = {1, 1, 4, nullptr, nullptr};
 
-static int PlatformFindMemoryDc(HDC deviceContext) {
+int FindMemoryDc(HDC deviceContext) {
     if (deviceContext == nullptr) return -1;
-    for (int i = 0; i < PLATFORM_MAX_MEMORY_DCS; i++) {
+    for (int i = 0; i < MAX_MEMORY_DCS; i++) {
         if (g_memoryDcs[i] == deviceContext) return i;
     }
     return -1;
 }
 
-static int PlatformFindDibSection(HGDIOBJ object) {
+int FindDibSection(HGDIOBJ object) {
     if (object == nullptr) return -1;
-    for (int i = 0; i < PLATFORM_MAX_DIB_SECTIONS; i++) {
+    for (int i = 0; i < MAX_DIB_SECTIONS; i++) {
         if (g_dibSections[i] == object) return i;
     }
     return -1;
 }
 
 // ---------------------------------------------------------------------------
-// Device contexts and sections
-// ---------------------------------------------------------------------------
-
-HDC CreateCompatibleDC(HDC) {
-    for (int i = 0; i < PLATFORM_MAX_MEMORY_DCS; i++) {
-        if (g_memoryDcs[i] != nullptr) continue;
-        LayerDeviceContext* dc = static_cast<LayerDeviceContext*>(std::malloc(sizeof(LayerDeviceContext)));
-        if (dc == nullptr) return nullptr;
-        dc->window = nullptr;
-        dc->selected = &g_stockBitmap;
-        g_memoryDcs[i] = dc;
-        return dc;
-    }
-    return nullptr;
-}
-
-// The section selected into the context is released from it, not deleted.
-BOOL DeleteDC(HDC deviceContext) {
-    int index = PlatformFindMemoryDc(deviceContext);
-    if (index < 0) return FALSE;
-    PlatformDibSection* selected = static_cast<PlatformDibSection*>(deviceContext->selected);
-    if (selected != &g_stockBitmap) selected->selectedInto = nullptr;
-    std::free(deviceContext);
-    g_memoryDcs[index] = nullptr;
-    return TRUE;
-}
-
-// Only 24-bit uncompressed sections in their own memory are made.
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* header, UINT usage, void** bits, HANDLE section,
-                         DWORD offset) {
-    if (bits != nullptr) *bits = nullptr;
-    if (header == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0) return nullptr;
-    const BITMAPINFOHEADER& info = header->bmiHeader;
-    if (info.biSize < sizeof(BITMAPINFOHEADER) || info.biBitCount != 24 || info.biCompression != BI_RGB)
-        return nullptr;
-    if (info.biWidth <= 0 || info.biHeight == 0 || info.biHeight == INT32_MIN) return nullptr;
-    LONG rows = info.biHeight < 0 ? -info.biHeight : info.biHeight;
-    // At most 2^31 * 3 + 3 bytes a row times 2^31 rows: no overflow in 64 bits.
-    std::uint64_t stride = (static_cast<std::uint64_t>(info.biWidth) * 3 + 3) & ~std::uint64_t{3};
-    std::uint64_t bytes = stride * static_cast<std::uint64_t>(rows);
-    if (bytes > SIZE_MAX) return nullptr;
-
-    int slot = -1;
-    for (int i = 0; i < PLATFORM_MAX_DIB_SECTIONS && slot < 0; i++) {
-        if (g_dibSections[i] == nullptr) slot = i;
-    }
-    if (slot < 0) return nullptr;
-    PlatformDibSection* dib = static_cast<PlatformDibSection*>(std::malloc(sizeof(PlatformDibSection)));
-    if (dib == nullptr) return nullptr;
-    dib->bits = static_cast<BYTE*>(std::calloc(1, static_cast<std::size_t>(bytes)));
-    if (dib->bits == nullptr) {
-        std::free(dib);
-        return nullptr;
-    }
-    dib->width = info.biWidth;
-    dib->rows = rows;
-    dib->stride = static_cast<std::size_t>(stride);
-    dib->selectedInto = nullptr;
-    g_dibSections[slot] = dib;
-    if (bits != nullptr) *bits = dib->bits;
-    return dib;
-}
-
-// Returns what the context held before; none on failure. A section can be
-// selected into one memory device context at a time.
-HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object) {
-    if (PlatformFindMemoryDc(deviceContext) < 0) return nullptr;
-    PlatformDibSection* incoming;
-    if (object == &g_stockBitmap) {
-        incoming = &g_stockBitmap;
-    } else {
-        int index = PlatformFindDibSection(object);
-        if (index < 0) return nullptr;
-        incoming = g_dibSections[index];
-        if (incoming->selectedInto != nullptr && incoming->selectedInto != deviceContext) return nullptr;
-    }
-    PlatformDibSection* previous = static_cast<PlatformDibSection*>(deviceContext->selected);
-    if (previous != &g_stockBitmap) previous->selectedInto = nullptr;
-    if (incoming != &g_stockBitmap) incoming->selectedInto = deviceContext;
-    deviceContext->selected = incoming;
-    return previous;
-}
-
-// A section still selected into a device context cannot be deleted; the
-// stock bitmap is left alone.
-BOOL DeleteObject(HGDIOBJ object) {
-    if (object == &g_stockBitmap) return TRUE;
-    int index = PlatformFindDibSection(object);
-    if (index < 0) return FALSE;
-    PlatformDibSection* dib = g_dibSections[index];
-    if (dib->selectedInto != nullptr) return FALSE;
-    std::free(dib->bits);
-    std::free(dib);
-    g_dibSections[index] = nullptr;
-    return TRUE;
-}
-
-// Conversion writes straight into the section's memory: nothing is pending.
-BOOL GdiFlush() {
-    return TRUE;
-}
-
-// ---------------------------------------------------------------------------
-// Conversion
+// Conversion helpers
 // ---------------------------------------------------------------------------
 
 // One pixel as it is stored in the section, blue first; the fourth byte is 0.
-struct PlatformDibColor {
+struct Color {
     BYTE bgr[4];
 };
 
-struct PlatformDibTarget {
+// Every colour an index of up to 8 bits can pick.
+using Palette = std::array<Color, 256>;
+
+struct Target {
     BYTE* bits;
     std::size_t stride;
     LONG width;
@@ -184,10 +89,10 @@ struct PlatformDibTarget {
 
 // The colour table as it will be written: entries beyond what the header
 // holds or announces stay black.
-static void PlatformDibPalette(const BITMAPINFO* header, PlatformDibColor palette[256]) {
-    std::memset(palette, 0, 256 * sizeof(PlatformDibColor));
+Palette ReadPalette(const BITMAPINFO* header) {
+    Palette palette = {};
     const BITMAPINFOHEADER& info = header->bmiHeader;
-    if (info.biBitCount > 8) return;
+    if (info.biBitCount > 8) return palette;
     DWORD entries = info.biClrUsed != 0 ? info.biClrUsed : (DWORD{1} << info.biBitCount);
     DWORD reachable = DWORD{1} << info.biBitCount;
     if (entries > reachable) entries = reachable;
@@ -197,39 +102,39 @@ static void PlatformDibPalette(const BITMAPINFO* header, PlatformDibColor palett
         palette[i].bgr[1] = table[4 * i + 1];
         palette[i].bgr[2] = table[4 * i + 2];
     }
+    return palette;
 }
 
-static inline void PlatformDibPut(BYTE* out, const PlatformDibColor& color) {
+inline void PutColor(BYTE* out, const Color& color) {
     out[0] = color.bgr[0];
     out[1] = color.bgr[1];
     out[2] = color.bgr[2];
 }
 
 // The colour as a word whose bytes in memory are blue, green, red, 0.
-static inline std::uint32_t PlatformDibColorWord(const PlatformDibColor& color) {
+inline std::uint32_t ColorWord(const Color& color) {
     std::uint32_t word;
     std::memcpy(&word, color.bgr, 4);
     return word;
 }
 
 // Widens a 5-bit channel to 8 bits.
-static inline BYTE PlatformDibWiden5(unsigned value) {
+inline BYTE Widen5(unsigned value) {
     return static_cast<BYTE>((value << 3) | (value >> 2));
 }
 
 // Converts one uncompressed row of `width` pixels.
-static void PlatformDibConvertRow(const BYTE* in, BYTE* out, LONG width, WORD bitCount,
-                                  const PlatformDibColor* palette) {
+void ConvertRow(const BYTE* in, BYTE* out, LONG width, WORD bitCount, const Palette& palette) {
     switch (bitCount) {
         case 1:
             for (LONG x = 0; x < width; x++) {
-                PlatformDibPut(out + 3 * x, palette[(in[x >> 3] >> (7 - (x & 7))) & 1]);
+                PutColor(out + 3 * x, palette[(in[x >> 3] >> (7 - (x & 7))) & 1]);
             }
             break;
         case 4:
             for (LONG x = 0; x < width; x++) {
                 BYTE pair = in[x >> 1];
-                PlatformDibPut(out + 3 * x, palette[(x & 1) ? (pair & 0x0F) : (pair >> 4)]);
+                PutColor(out + 3 * x, palette[(x & 1) ? (pair & 0x0F) : (pair >> 4)]);
             }
             break;
         case 8: {
@@ -239,14 +144,14 @@ static void PlatformDibConvertRow(const BYTE* in, BYTE* out, LONG width, WORD bi
             // three stores instead of eight.
             for (; x + 8 <= width; x += 8) {
                 const BYTE* index = in + x;
-                std::uint64_t p0 = PlatformDibColorWord(palette[index[0]]);
-                std::uint64_t p1 = PlatformDibColorWord(palette[index[1]]);
-                std::uint64_t p2 = PlatformDibColorWord(palette[index[2]]);
-                std::uint64_t p3 = PlatformDibColorWord(palette[index[3]]);
-                std::uint64_t p4 = PlatformDibColorWord(palette[index[4]]);
-                std::uint64_t p5 = PlatformDibColorWord(palette[index[5]]);
-                std::uint64_t p6 = PlatformDibColorWord(palette[index[6]]);
-                std::uint64_t p7 = PlatformDibColorWord(palette[index[7]]);
+                std::uint64_t p0 = ColorWord(palette[index[0]]);
+                std::uint64_t p1 = ColorWord(palette[index[1]]);
+                std::uint64_t p2 = ColorWord(palette[index[2]]);
+                std::uint64_t p3 = ColorWord(palette[index[3]]);
+                std::uint64_t p4 = ColorWord(palette[index[4]]);
+                std::uint64_t p5 = ColorWord(palette[index[5]]);
+                std::uint64_t p6 = ColorWord(palette[index[6]]);
+                std::uint64_t p7 = ColorWord(palette[index[7]]);
                 std::uint64_t a = p0 | p1 << 24 | p2 << 48;
                 std::uint64_t b = p2 >> 16 | p3 << 8 | p4 << 32 | p5 << 56;
                 std::uint64_t c = p5 >> 8 | p6 << 16 | p7 << 40;
@@ -258,15 +163,15 @@ static void PlatformDibConvertRow(const BYTE* in, BYTE* out, LONG width, WORD bi
             // The padding behind the row gives room for a 4-byte store up to
             // the last pixel but one; the last pixel is written byte by byte.
             for (; x + 1 < width; x++) std::memcpy(out + 3 * x, palette[in[x]].bgr, 4);
-            if (x < width) PlatformDibPut(out + 3 * x, palette[in[x]]);
+            if (x < width) PutColor(out + 3 * x, palette[in[x]]);
             break;
         }
         case 16:
             for (LONG x = 0; x < width; x++) {
                 unsigned value = in[2 * x] | (in[2 * x + 1] << 8);
-                out[3 * x] = PlatformDibWiden5(value & 0x1F);
-                out[3 * x + 1] = PlatformDibWiden5((value >> 5) & 0x1F);
-                out[3 * x + 2] = PlatformDibWiden5((value >> 10) & 0x1F);
+                out[3 * x] = Widen5(value & 0x1F);
+                out[3 * x + 1] = Widen5((value >> 5) & 0x1F);
+                out[3 * x + 2] = Widen5((value >> 10) & 0x1F);
             }
             break;
         case 24:
@@ -285,17 +190,16 @@ static void PlatformDibConvertRow(const BYTE* in, BYTE* out, LONG width, WORD bi
 // Writes `count` pixels of a run starting at column x of data row y, clipped
 // to the row and to the rows being converted. color(i) gives the i-th pixel.
 template <typename ColorOf>
-static void PlatformDibRun(const PlatformDibTarget& target, std::int64_t x, std::int64_t y,
-                           std::int64_t count, ColorOf color) {
+void WriteRun(const Target& target, std::int64_t x, std::int64_t y, std::int64_t count, ColorOf color) {
     if (y < target.firstRow || y >= target.endRow || x >= target.width) return;
     std::int64_t end = x + count < target.width ? x + count : target.width;
     BYTE* row = target.bits + static_cast<std::size_t>(y) * target.stride;
-    for (std::int64_t i = x; i < end; i++) PlatformDibPut(row + 3 * i, color(i - x));
+    for (std::int64_t i = x; i < end; i++) PutColor(row + 3 * i, color(i - x));
 }
 
 // Decodes run-length data of `size` bytes; fourBits selects BI_RLE4.
-static void PlatformDibDecodeRle(const PlatformDibTarget& target, const BYTE* data, std::size_t size,
-                                 bool fourBits, const PlatformDibColor* palette) {
+void DecodeRle(const Target& target, const BYTE* data, std::size_t size, bool fourBits,
+               const Palette& palette) {
     const BYTE* p = data;
     const BYTE* end = data + size;
     // Wide enough that no amount of data can overflow them.
@@ -308,12 +212,11 @@ static void PlatformDibDecodeRle(const PlatformDibTarget& target, const BYTE* da
         if (count != 0) {
             // A run of one index, or for four bits two indices in turn.
             if (fourBits) {
-                PlatformDibRun(target, x, y, count, [&](std::int64_t i) -> const PlatformDibColor& {
+                WriteRun(target, x, y, count, [&](std::int64_t i) -> const Color& {
                     return palette[(i & 1) ? (code & 0x0F) : (code >> 4)];
                 });
             } else {
-                PlatformDibRun(target, x, y, count,
-                               [&](std::int64_t) -> const PlatformDibColor& { return palette[code]; });
+                WriteRun(target, x, y, count, [&](std::int64_t) -> const Color& { return palette[code]; });
             }
             x += count;
         } else if (code == 0) {  // end of line
@@ -339,13 +242,13 @@ static void PlatformDibDecodeRle(const PlatformDibTarget& target, const BYTE* da
             }
             const BYTE* run = p;
             if (fourBits) {
-                PlatformDibRun(target, x, y, pixels, [&](std::int64_t i) -> const PlatformDibColor& {
+                WriteRun(target, x, y, pixels, [&](std::int64_t i) -> const Color& {
                     BYTE pair = run[i >> 1];
                     return palette[(i & 1) ? (pair & 0x0F) : (pair >> 4)];
                 });
             } else {
-                PlatformDibRun(target, x, y, pixels,
-                               [&](std::int64_t i) -> const PlatformDibColor& { return palette[run[i]]; });
+                WriteRun(target, x, y, pixels,
+                         [&](std::int64_t i) -> const Color& { return palette[run[i]]; });
             }
             x += pixels;
             p += padded < present ? padded : present;
@@ -353,11 +256,115 @@ static void PlatformDibDecodeRle(const PlatformDibTarget& target, const BYTE* da
     }
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Device contexts and sections
+// ---------------------------------------------------------------------------
+
+HDC CreateCompatibleDC(HDC) {
+    for (int i = 0; i < MAX_MEMORY_DCS; i++) {
+        if (g_memoryDcs[i] != nullptr) continue;
+        LayerDeviceContext* dc = new (std::nothrow) LayerDeviceContext{nullptr, &g_stockBitmap};
+        if (dc == nullptr) return nullptr;
+        g_memoryDcs[i] = dc;
+        return dc;
+    }
+    return nullptr;
+}
+
+// The section selected into the context is released from it, not deleted.
+BOOL DeleteDC(HDC deviceContext) {
+    int index = FindMemoryDc(deviceContext);
+    if (index < 0) return FALSE;
+    DibSection* selected = static_cast<DibSection*>(deviceContext->selected);
+    if (selected != &g_stockBitmap) selected->selectedInto = nullptr;
+    delete deviceContext;
+    g_memoryDcs[index] = nullptr;
+    return TRUE;
+}
+
+// Only 24-bit uncompressed sections in their own memory are made.
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* header, UINT usage, void** bits, HANDLE section,
+                         DWORD offset) {
+    if (bits != nullptr) *bits = nullptr;
+    if (header == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0) return nullptr;
+    const BITMAPINFOHEADER& info = header->bmiHeader;
+    if (info.biSize < sizeof(BITMAPINFOHEADER) || info.biBitCount != 24 || info.biCompression != BI_RGB)
+        return nullptr;
+    if (info.biWidth <= 0 || info.biHeight == 0 || info.biHeight == INT32_MIN) return nullptr;
+    LONG rows = info.biHeight < 0 ? -info.biHeight : info.biHeight;
+    // At most 2^31 * 3 + 3 bytes a row times 2^31 rows: no overflow in 64 bits.
+    std::uint64_t stride = (static_cast<std::uint64_t>(info.biWidth) * 3 + 3) & ~std::uint64_t{3};
+    std::uint64_t bytes = stride * static_cast<std::uint64_t>(rows);
+    if (bytes > SIZE_MAX) return nullptr;
+
+    int slot = -1;
+    for (int i = 0; i < MAX_DIB_SECTIONS && slot < 0; i++) {
+        if (g_dibSections[i] == nullptr) slot = i;
+    }
+    if (slot < 0) return nullptr;
+    DibSection* dib =
+        new (std::nothrow) DibSection{info.biWidth, rows, static_cast<std::size_t>(stride), nullptr, nullptr};
+    if (dib == nullptr) return nullptr;
+    dib->bits = new (std::nothrow) BYTE[static_cast<std::size_t>(bytes)]();
+    if (dib->bits == nullptr) {
+        delete dib;
+        return nullptr;
+    }
+    g_dibSections[slot] = dib;
+    if (bits != nullptr) *bits = dib->bits;
+    return dib;
+}
+
+// Returns what the context held before; none on failure. A section can be
+// selected into one memory device context at a time.
+HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object) {
+    if (FindMemoryDc(deviceContext) < 0) return nullptr;
+    DibSection* incoming;
+    if (object == &g_stockBitmap) {
+        incoming = &g_stockBitmap;
+    } else {
+        int index = FindDibSection(object);
+        if (index < 0) return nullptr;
+        incoming = g_dibSections[index];
+        if (incoming->selectedInto != nullptr && incoming->selectedInto != deviceContext) return nullptr;
+    }
+    DibSection* previous = static_cast<DibSection*>(deviceContext->selected);
+    if (previous != &g_stockBitmap) previous->selectedInto = nullptr;
+    if (incoming != &g_stockBitmap) incoming->selectedInto = deviceContext;
+    deviceContext->selected = incoming;
+    return previous;
+}
+
+// A section still selected into a device context cannot be deleted; the
+// stock bitmap is left alone.
+BOOL DeleteObject(HGDIOBJ object) {
+    if (object == &g_stockBitmap) return TRUE;
+    int index = FindDibSection(object);
+    if (index < 0) return FALSE;
+    DibSection* dib = g_dibSections[index];
+    if (dib->selectedInto != nullptr) return FALSE;
+    delete[] dib->bits;
+    delete dib;
+    g_dibSections[index] = nullptr;
+    return TRUE;
+}
+
+// Conversion writes straight into the section's memory: nothing is pending.
+BOOL GdiFlush() {
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Conversion
+// ---------------------------------------------------------------------------
+
 int SetDIBits(HDC, HBITMAP bitmap, UINT startLine, UINT lines, const void* bits, const BITMAPINFO* header,
               UINT usage) {
-    int index = PlatformFindDibSection(bitmap);
+    int index = FindDibSection(bitmap);
     if (index < 0 || bits == nullptr || header == nullptr || usage != DIB_RGB_COLORS) return 0;
-    PlatformDibSection* dib = g_dibSections[index];
+    DibSection* dib = g_dibSections[index];
     const BITMAPINFOHEADER& info = header->bmiHeader;
     if (info.biSize != sizeof(BITMAPINFOHEADER)) return 0;
     if (info.biWidth != dib->width || info.biHeight == INT32_MIN) return 0;
@@ -378,18 +385,17 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT startLine, UINT lines, const void* bits,
         return 0;
     }
 
-    PlatformDibColor palette[256];
-    PlatformDibPalette(header, palette);
+    Palette palette = ReadPalette(header);
     const BYTE* in = static_cast<const BYTE*>(bits);
     if (runLength) {
-        PlatformDibTarget target = {dib->bits, dib->stride, dib->width, static_cast<LONG>(startLine),
-                                    static_cast<LONG>(startLine + count)};
-        PlatformDibDecodeRle(target, in, info.biSizeImage, info.biCompression == BI_RLE4, palette);
+        Target target = {dib->bits, dib->stride, dib->width, static_cast<LONG>(startLine),
+                         static_cast<LONG>(startLine + count)};
+        DecodeRle(target, in, info.biSizeImage, info.biCompression == BI_RLE4, palette);
     } else {
         std::size_t inStride = ((static_cast<std::size_t>(dib->width) * bitCount + 31) / 32) * 4;
         for (UINT row = 0; row < count; row++) {
-            PlatformDibConvertRow(in + row * inStride, dib->bits + (startLine + row) * dib->stride,
-                                  dib->width, bitCount, palette);
+            ConvertRow(in + row * inStride, dib->bits + (startLine + row) * dib->stride, dib->width, bitCount,
+                       palette);
         }
     }
     return static_cast<int>(count);
@@ -399,6 +405,6 @@ int SetDIBits(HDC, HBITMAP bitmap, UINT startLine, UINT lines, const void* bits,
 int TestingLiveGdiObjectCount() {
     int count = 0;
     for (LayerDeviceContext* dc : g_memoryDcs) count += dc != nullptr;
-    for (PlatformDibSection* dib : g_dibSections) count += dib != nullptr;
+    for (DibSection* dib : g_dibSections) count += dib != nullptr;
     return count;
 }

@@ -17,53 +17,52 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <new>
 
 HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
-enum PlatformKernelKind {
-    PLATFORM_KERNEL_FILE,
-    PLATFORM_KERNEL_MAPPING,
+namespace {
+
+enum KernelKind {
+    KERNEL_FILE,
+    KERNEL_MAPPING,
 };
 
-struct PlatformKernelObject {
-    PlatformKernelKind kind;
+struct KernelObject {
+    KernelKind kind;
     int fd;
     std::size_t size;  // files: the size at opening; mappings: the bytes a view covers
 };
 
-struct PlatformView {
+struct View {
     const void* address;
     std::size_t size;
     std::size_t mapped;  // the file's pages and the one behind them
 };
 
 // Far more than the program ever holds at once (one file, one mapping, one view).
-constexpr int PLATFORM_MAX_KERNEL_OBJECTS = 64;
-constexpr int PLATFORM_MAX_VIEWS = 32;
+constexpr int MAX_KERNEL_OBJECTS = 64;
+constexpr int MAX_VIEWS = 32;
 
-static PlatformKernelObject* g_kernelObjects[PLATFORM_MAX_KERNEL_OBJECTS];
-static PlatformView g_views[PLATFORM_MAX_VIEWS];
+KernelObject* g_kernelObjects[MAX_KERNEL_OBJECTS];
+View g_views[MAX_VIEWS];
 
-static int PlatformFindKernelObject(HANDLE handle) {
+int FindKernelObject(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return -1;
-    for (int i = 0; i < PLATFORM_MAX_KERNEL_OBJECTS; i++) {
+    for (int i = 0; i < MAX_KERNEL_OBJECTS; i++) {
         if (g_kernelObjects[i] == handle) return i;
     }
     return -1;
 }
 
 // Registers a new object for fd; none (and the descriptor closed) when the table is full.
-static PlatformKernelObject* PlatformNewKernelObject(PlatformKernelKind kind, int fd, std::size_t size) {
-    for (int i = 0; i < PLATFORM_MAX_KERNEL_OBJECTS; i++) {
+KernelObject* NewKernelObject(KernelKind kind, int fd, std::size_t size) {
+    for (int i = 0; i < MAX_KERNEL_OBJECTS; i++) {
         if (g_kernelObjects[i] != nullptr) continue;
-        PlatformKernelObject* object =
-            static_cast<PlatformKernelObject*>(std::malloc(sizeof(PlatformKernelObject)));
+        KernelObject* object = new (std::nothrow) KernelObject{kind, fd, size};
         if (object == nullptr) break;
-        object->kind = kind;
-        object->fd = fd;
-        object->size = size;
         g_kernelObjects[i] = object;
         return object;
     }
@@ -71,13 +70,15 @@ static PlatformKernelObject* PlatformNewKernelObject(PlatformKernelKind kind, in
     return nullptr;
 }
 
-static int PlatformFindView(const void* view) {
+int FindView(const void* view) {
     if (view == nullptr) return -1;
-    for (int i = 0; i < PLATFORM_MAX_VIEWS; i++) {
+    for (int i = 0; i < MAX_VIEWS; i++) {
         if (g_views[i].address == view) return i;
     }
     return -1;
 }
+
+}  // namespace
 
 // Only reading an existing regular file is offered; directories and devices
 // cannot be opened, as on the desktop.
@@ -95,14 +96,13 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD dispositi
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    PlatformKernelObject* file =
-        PlatformNewKernelObject(PLATFORM_KERNEL_FILE, fd, static_cast<std::size_t>(info.st_size));
+    KernelObject* file = NewKernelObject(KERNEL_FILE, fd, static_cast<std::size_t>(info.st_size));
     return file != nullptr ? file : INVALID_HANDLE_VALUE;
 }
 
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
-    int index = PlatformFindKernelObject(file);
-    if (index < 0 || g_kernelObjects[index]->kind != PLATFORM_KERNEL_FILE || size == nullptr) return FALSE;
+    int index = FindKernelObject(file);
+    if (index < 0 || g_kernelObjects[index]->kind != KERNEL_FILE || size == nullptr) return FALSE;
     size->QuadPart = static_cast<std::int64_t>(g_kernelObjects[index]->size);
     return TRUE;
 }
@@ -112,8 +112,8 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
 // had when it was opened, the size GetFileSizeEx tells.
 HANDLE CreateFileMappingA(HANDLE file, void*, DWORD protect, DWORD maxSizeHigh, DWORD maxSizeLow,
                           const char* name) {
-    int index = PlatformFindKernelObject(file);
-    if (index < 0 || g_kernelObjects[index]->kind != PLATFORM_KERNEL_FILE) return nullptr;
+    int index = FindKernelObject(file);
+    if (index < 0 || g_kernelObjects[index]->kind != KERNEL_FILE) return nullptr;
     if (protect != PAGE_READONLY || name != nullptr) return nullptr;
     std::uint64_t fileSize = g_kernelObjects[index]->size;
     if (fileSize == 0) return nullptr;
@@ -129,20 +129,20 @@ HANDLE CreateFileMappingA(HANDLE file, void*, DWORD protect, DWORD maxSizeHigh, 
     // The mapping keeps its own descriptor: it outlives the file handle.
     int fd = fcntl(g_kernelObjects[index]->fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return nullptr;
-    return PlatformNewKernelObject(PLATFORM_KERNEL_MAPPING, fd, static_cast<std::size_t>(size));
+    return NewKernelObject(KERNEL_MAPPING, fd, static_cast<std::size_t>(size));
 }
 
 // Views always start at the beginning of the mapping; length 0 means all of it.
 const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
                           std::size_t length) {
-    int index = PlatformFindKernelObject(mapping);
-    if (index < 0 || g_kernelObjects[index]->kind != PLATFORM_KERNEL_MAPPING) return nullptr;
+    int index = FindKernelObject(mapping);
+    if (index < 0 || g_kernelObjects[index]->kind != KERNEL_MAPPING) return nullptr;
     if (access != FILE_MAP_READ || offsetHigh != 0 || offsetLow != 0) return nullptr;
     std::size_t size = g_kernelObjects[index]->size;
     if (length > size) return nullptr;
     if (length != 0) size = length;
     int slot = -1;
-    for (int i = 0; i < PLATFORM_MAX_VIEWS && slot < 0; i++) {
+    for (int i = 0; i < MAX_VIEWS && slot < 0; i++) {
         if (g_views[i].address == nullptr) slot = i;
     }
     if (slot < 0) return nullptr;
@@ -161,12 +161,12 @@ const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD 
 }
 
 std::size_t TestingMappedViewSize(const void* view) {
-    int index = PlatformFindView(view);
+    int index = FindView(view);
     return index >= 0 ? g_views[index].size : 0;
 }
 
 BOOL UnmapViewOfFile(const void* view) {
-    int index = PlatformFindView(view);
+    int index = FindView(view);
     if (index < 0) return FALSE;
     munmap(const_cast<void*>(g_views[index].address), g_views[index].mapped);
     g_views[index].address = nullptr;
@@ -176,10 +176,10 @@ BOOL UnmapViewOfFile(const void* view) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-    int index = PlatformFindKernelObject(handle);
+    int index = FindKernelObject(handle);
     if (index < 0) return FALSE;
     close(g_kernelObjects[index]->fd);
-    std::free(g_kernelObjects[index]);
+    delete g_kernelObjects[index];
     g_kernelObjects[index] = nullptr;
     return TRUE;
 }
@@ -188,19 +188,19 @@ BOOL CloseHandle(HANDLE handle) {
 // nothing still gives a block of its own.
 HLOCAL LocalAlloc(UINT flags, std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (flags & LMEM_ZEROINIT) return std::calloc(1, bytes);
-    return std::malloc(bytes);
+    if (flags & LMEM_ZEROINIT) return new (std::nothrow) unsigned char[bytes]();
+    return new (std::nothrow) unsigned char[bytes];
 }
 
 HLOCAL LocalFree(HLOCAL memory) {
-    std::free(memory);
+    delete[] static_cast<unsigned char*>(memory);
     return nullptr;
 }
 
 // For the tests: file and mapping handles and views that exist.
 int TestingLiveFileObjectCount() {
     int count = 0;
-    for (PlatformKernelObject* object : g_kernelObjects) count += object != nullptr;
-    for (const PlatformView& view : g_views) count += view.address != nullptr;
+    for (KernelObject* object : g_kernelObjects) count += object != nullptr;
+    for (const View& view : g_views) count += view.address != nullptr;
     return count;
 }

@@ -1,20 +1,12 @@
 #include "tests/image/dib_fixtures.h"
 
+#include "tools/byte_write.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-
-static void Put16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-static void Put32(Bytes& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 std::size_t DibTableEnd(const DibLayout& layout) {
     std::size_t header = (layout.core ? 12 : 40) + layout.extraHeader;
@@ -32,29 +24,29 @@ Bytes DibBuild(const DibLayout& layout, const Bytes& pixelData) {
     if (layout.fileHeader) {
         out.push_back('B');
         out.push_back('M');
-        Put32(out, static_cast<std::uint32_t>(DibTableEnd(layout) + layout.gap + pixelData.size()));
-        Put16(out, 0);
-        Put16(out, 0);
-        Put32(out, static_cast<std::uint32_t>(dataAt));
+        Put32(&out, static_cast<std::uint32_t>(DibTableEnd(layout) + layout.gap + pixelData.size()));
+        Put16(&out, 0);
+        Put16(&out, 0);
+        Put32(&out, static_cast<std::uint32_t>(dataAt));
     }
     if (layout.core) {
-        Put32(out, layout.headerSize >= 0 ? static_cast<std::uint32_t>(layout.headerSize) : 12);
-        Put16(out, static_cast<std::uint32_t>(layout.width));
-        Put16(out, static_cast<std::uint32_t>(layout.height));
-        Put16(out, 1);
-        Put16(out, layout.bitCount);
+        Put32(&out, layout.headerSize >= 0 ? static_cast<std::uint32_t>(layout.headerSize) : 12);
+        Put16(&out, static_cast<std::uint32_t>(layout.width));
+        Put16(&out, static_cast<std::uint32_t>(layout.height));
+        Put16(&out, 1);
+        Put16(&out, layout.bitCount);
     } else {
-        Put32(out, layout.headerSize >= 0 ? static_cast<std::uint32_t>(layout.headerSize) : 40);
-        Put32(out, static_cast<std::uint32_t>(layout.width));
-        Put32(out, static_cast<std::uint32_t>(layout.height));
-        Put16(out, 1);
-        Put16(out, layout.bitCount);
-        Put32(out, layout.compression);
-        Put32(out, layout.sizeImage);
-        Put32(out, 2835);
-        Put32(out, 2835);
-        Put32(out, layout.colorsUsed);
-        Put32(out, 0);
+        Put32(&out, layout.headerSize >= 0 ? static_cast<std::uint32_t>(layout.headerSize) : 40);
+        Put32(&out, static_cast<std::uint32_t>(layout.width));
+        Put32(&out, static_cast<std::uint32_t>(layout.height));
+        Put16(&out, 1);
+        Put16(&out, layout.bitCount);
+        Put32(&out, layout.compression);
+        Put32(&out, layout.sizeImage);
+        Put32(&out, 2835);
+        Put32(&out, 2835);
+        Put32(&out, layout.colorsUsed);
+        Put32(&out, 0);
     }
     out.insert(out.end(), layout.extraHeader, 0);
     for (const DibRgb& c : layout.table) {

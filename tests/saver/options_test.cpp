@@ -138,7 +138,7 @@ const OptionCase OPTION_CASES[] = {
     Refused("WindowIdEmptyHex", {"-window-id", "0x"}),
     Refused("WindowIdBeyond32Bits", {"-window-id", "0x100000000"}),
     Refused("RootWithBadVariable", {"-root"}, "window"),
-    // -fps is a switch; the number that used to be its value is not an option.
+    // -fps is a switch without a value: a number after it is a stray argument.
     Refused("FrameRateWithANumber", {"--fps", "30"}),
     Refused("DelayMissing", {"-root", "-delay"}),
     Refused("DelayTooLong", {"-delay", "10000001"}),

@@ -100,8 +100,9 @@ TEST_F(WaitTest, TickCountFollowsTheTestClock) {
     EXPECT_EQ(GetTickCount() - start, 1234u);
 }
 
-// Termination signals no longer end the process: each becomes one WM_CLOSE for
-// the window, and one arriving during an endless wait ends the wait.
+// Once a window is named for them, termination signals do not end the
+// process: each becomes one WM_CLOSE for the window, and one arriving during
+// an endless wait ends the wait.
 TEST_F(WaitTest, TerminationSignalsBecomeCloseRequests) {
     PlatformCloseOnTerminationRequest(window_);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
