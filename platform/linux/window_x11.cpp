@@ -151,22 +151,6 @@ BOOL Show(HWND window, int) {
 // The owner paints the window until we draw into it.
 void PaintBackground(HWND) {}
 
-void ReleaseCurrent();
-
-// Lets go of the window (it stays its owner's).
-void Release(HWND window) {
-    ForeignWindow* foreign = Foreign(window);
-    if (g_current == foreign) ReleaseCurrent();
-    // Synced while still listed, so that an owner who has just destroyed the
-    // window only marks it gone.
-    if (!foreign->gone) {
-        g_x.XSelectInput(g_display, foreign->id, NoEventMask);
-        g_x.XSync(g_display, False);
-    }
-    g_foreign.erase(std::remove(g_foreign.begin(), g_foreign.end(), foreign), g_foreign.end());
-    delete foreign;
-}
-
 // The window's own visual is its one pixel format: 1 when it can take an
 // OpenGL RGBA context, else 0.
 int ChooseFormat(HWND window, const PIXELFORMATDESCRIPTOR&) {
@@ -217,6 +201,20 @@ void DeleteContext(HGLRC context) {
     auto* glx = static_cast<GLXContext>(context->native);
     if (g_current && g_x.glXGetCurrentContext() == glx) ReleaseCurrent();
     g_x.glXDestroyContext(g_display, glx);
+}
+
+// Lets go of the window (it stays its owner's).
+void Release(HWND window) {
+    ForeignWindow* foreign = Foreign(window);
+    if (g_current == foreign) ReleaseCurrent();
+    // Synced while still listed, so that an owner who has just destroyed the
+    // window only marks it gone.
+    if (!foreign->gone) {
+        g_x.XSelectInput(g_display, foreign->id, NoEventMask);
+        g_x.XSync(g_display, False);
+    }
+    g_foreign.erase(std::remove(g_foreign.begin(), g_foreign.end(), foreign), g_foreign.end());
+    delete foreign;
 }
 
 void SwapWindow(HWND window) {
