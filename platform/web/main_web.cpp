@@ -1,0 +1,168 @@
+// main_web.cpp -- the page's entry. The browser owns the main loop: the
+// program's start-up runs once, then each animation frame is one turn of the
+// shell's loop: every waiting message (keys, sizes, every timer tick that has
+// fallen due) handled, then one frame drawn.
+//
+// With ?replay in the address the page plays instead a fixed timeline on a
+// canvas of a fixed size, without real timers, and leaves the frame's pixels
+// for whoever drives the page (window.tessavineFrame): the frames the
+// offscreen tool draws on the desktop, for comparing the two.
+//   replay=WIDTHxHEIGHT  the canvas's size in pixels
+//   ms=N                 simulated time before the frame
+//   press=N              when the keys go down (none without it)
+//   keys=K,K,...         their virtual-key codes
+//   first=1              the very first frame, as the set-up leaves the state
+#include "platform/web/layer_web.h"
+#include "render/render.h"
+#include "scene/scene.h"
+#include "shell/shell.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// clang-format off
+EM_JS(int, UrlNumber, (const char* name, int index, int missing), {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value === null) return missing;
+    var parts = value.split(/[x,]/);
+    if (index >= parts.length) return missing;
+    var number = parseInt(parts[index], 10);
+    return isNaN(number) ? missing : number;
+});
+
+EM_JS(void, FixCanvasSize, (int width, int height), {
+    var canvas = document.getElementById('canvas');
+    canvas.style.width = (width / window.devicePixelRatio) + 'px';
+    canvas.style.height = (height / window.devicePixelRatio) + 'px';
+    canvas.style.flex = 'none';
+});
+
+EM_JS(void, PublishFrame, (const std::uint8_t* rgb, int width, int height, double milliseconds), {
+    var bytes = HEAPU8.subarray(rgb, rgb + width * height * 3);
+    var text = "";
+    for (var i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    window.tessavineFrame = {width: width, height: height, rgb: btoa(text), milliseconds: milliseconds};
+});
+
+EM_JS(void, PublishFrameStats, (double frames, double renderMs, double ticks1, double ticks2, double ticks3), {
+    window.tessavineStats = {frames: frames, renderMs: renderMs, ticks: [ticks1, ticks2, ticks3]};
+});
+// clang-format on
+
+constexpr int REPLAY_PERIODS[3][2] = {
+    {static_cast<int>(TIMER_LEVELS), static_cast<int>(TIMER_LEVELS_MS)},
+    {static_cast<int>(TIMER_MOTION), static_cast<int>(TIMER_MOTION_MS)},
+    {static_cast<int>(TIMER_SWITCHES), static_cast<int>(TIMER_SWITCHES_MS)},
+};
+
+double g_frames;
+double g_renderMs;
+double g_ticks[3];
+
+// The page's own record of the ticks it handed on, for the tests' count.
+LRESULT CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam >= 1 && wParam <= 3) g_ticks[wParam - 1] += 1;
+    return SceneWindowProc(window, message, wParam, lParam);
+}
+
+void FrameTurn() {
+    MSG message{};
+    while (HandleWaitingMessage(&message)) {
+    }
+    const double start = emscripten_get_now();
+    RenderFrame();
+    SwapBuffers(g_deviceContext);
+    g_renderMs += emscripten_get_now() - start;
+    g_frames += 1;
+    PublishFrameStats(g_frames, g_renderMs, g_ticks[0], g_ticks[1], g_ticks[2]);
+}
+
+void RunTimeline(int fromMs, int toMs) {
+    for (int now = fromMs + 1; now <= toMs; now++) {
+        for (const auto& timer : REPLAY_PERIODS) {
+            if (now % timer[1] == 0) SceneWindowProc(nullptr, WM_TIMER, static_cast<WPARAM>(timer[0]), 0);
+        }
+    }
+}
+
+LRESULT ReplayWindowProc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+void PublishBackBuffer(int width, int height, double milliseconds) {
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> bottomUp(row * height), topDown(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < height; y++) std::memcpy(&topDown[y * row], &bottomUp[(height - 1 - y) * row], row);
+    PublishFrame(topDown.data(), width, height, milliseconds);
+}
+
+// The scene from its start values, the timeline's ticks straight into the
+// window procedure, as the offscreen tool plays it.
+void RunReplay() {
+    const int width = UrlNumber("replay", 0, 320);
+    const int height = UrlNumber("replay", 1, 240);
+    const int ms = UrlNumber("ms", 0, 0);
+    const int pressMs = UrlNumber("press", 0, -1);
+    const bool firstFrame = UrlNumber("first", 0, 0) == 1;
+
+    ResetSceneState();
+    InitSceneData();
+    g_treeLift = -1.0f;
+    FixCanvasSize(width, height);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = ReplayWindowProc;
+    windowClass.lpszClassName = "TessavineReplay";
+    RegisterClassA(&windowClass);
+    g_window = CreateWindowExA(0, "TessavineReplay", "Tessavine", WS_OVERLAPPEDWINDOW, 0, 0, width, height,
+                               nullptr, nullptr, nullptr, nullptr);
+    if (const char* failedCall = MakeSceneContext()) {
+        MessageBoxA(g_window, failedCall, "bah.", MB_OK);
+        return;
+    }
+    InitRenderState();
+    RECT client{};
+    GetClientRect(g_window, &client);
+    ResizeView(client.right, client.bottom);
+
+    if (!firstFrame) {
+        RenderFrame();
+        SwapBuffers(g_deviceContext);
+    }
+    int now = 0;
+    if (pressMs >= 0) {
+        RunTimeline(0, pressMs);
+        now = pressMs;
+        for (int index = 0; index < 4; index++) {
+            const int key = UrlNumber("keys", index, 0);
+            if (key > 0) SceneWindowProc(nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+        }
+    }
+    RunTimeline(now, ms);
+    const double start = emscripten_get_now();
+    RenderFrame();
+    const double milliseconds = emscripten_get_now() - start;
+    PublishBackBuffer(client.right, client.bottom, milliseconds);
+}
+
+}  // namespace
+
+int main() {
+    if (UrlNumber("replay", 0, 0) > 0) {
+        RunReplay();
+        return 0;
+    }
+    // The scene's own procedure, counting the ticks on the way.
+    if (StartProgram(nullptr, SW_SHOWDEFAULT) != 0) return 0;
+    g_window->procedure = CountingWindowProc;
+    emscripten_set_main_loop(FrameTurn, 0, 0);
+    return 0;
+}
