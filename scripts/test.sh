@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
 # optimised build with warnings as errors, the Windows build under Wine, the
-# sanitizer build, and a bounded fuzzing run of the bitmap reader. The tests
+# web page in headless Chromium, the sanitizer build, and a bounded fuzzing run of the bitmap reader. The tests
 # run on private Xvfb displays with Mesa's software renderer
 # (scripts/test-env.sh).
 set -euo pipefail
@@ -23,6 +23,14 @@ echo "== Windows build (MinGW-w64), its tests and the program under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows
+
+echo "== web build in headless Chromium"
+# The page built with emscripten, opened from its folder in headless Chromium
+# (WebGL on SwiftShader) and driven through the DevTools protocol by Debian's
+# Python, which has python3-websocket.
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+/usr/bin/python3 tests/web/web_test.py build/web/site
 
 echo "== AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

@@ -366,6 +366,12 @@ void glGetIntegerv(GLenum name, GLint* values) {
     }
 }
 
+void glGetDoublev(GLenum name, GLdouble* values) {
+    if (!g_ready || (name != GL_MODELVIEW_MATRIX && name != GL_PROJECTION_MATRIX)) return;
+    const Matrix& matrix = g_stacks[name == GL_PROJECTION_MATRIX ? 1 : 0].back();
+    for (int i = 0; i < 16; i++) values[i] = matrix.m[i];
+}
+
 void glPushAttrib(GLbitfield) {
     if (g_ready) g_attributeStack.push_back(g_state);
 }
@@ -618,6 +624,21 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
     values[11] = -1.0;
     values[14] = -2.0 * zNear * zFar / deltaZ;
     glMultMatrixd(values);
+}
+
+GLint gluProject(GLdouble x, GLdouble y, GLdouble z, const GLdouble* modelview, const GLdouble* projection,
+                 const GLint* viewport, GLdouble* windowX, GLdouble* windowY, GLdouble* windowZ) {
+    double eye[4], clip[4];
+    for (int row = 0; row < 4; row++)
+        eye[row] = modelview[row] * x + modelview[row + 4] * y + modelview[row + 8] * z + modelview[row + 12];
+    for (int row = 0; row < 4; row++)
+        clip[row] = projection[row] * eye[0] + projection[row + 4] * eye[1] + projection[row + 8] * eye[2] +
+                    projection[row + 12] * eye[3];
+    if (clip[3] == 0.0) return GL_FALSE;
+    *windowX = viewport[0] + viewport[2] * (clip[0] / clip[3] + 1.0) / 2.0;
+    *windowY = viewport[1] + viewport[3] * (clip[1] / clip[3] + 1.0) / 2.0;
+    *windowZ = (clip[2] / clip[3] + 1.0) / 2.0;
+    return GL_TRUE;
 }
 
 GLUquadric* gluNewQuadric() {

@@ -18,6 +18,7 @@
 #include "shell/shell.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdint>
 #include <cstring>
@@ -51,8 +52,9 @@ EM_JS(void, PublishFrame, (const std::uint8_t* rgb, int width, int height, doubl
     window.tessavineFrame = {width: width, height: height, rgb: btoa(text), milliseconds: milliseconds};
 });
 
-EM_JS(void, PublishFrameStats, (double frames, double renderMs, double ticks1, double ticks2, double ticks3), {
-    window.tessavineStats = {frames: frames, renderMs: renderMs, ticks: [ticks1, ticks2, ticks3]};
+EM_JS(void, PublishFrameStats, (double clock, double frames, double renderMs, double ticks1, double ticks2,
+                                double ticks3), {
+    window.tessavineStats = {clock: clock, frames: frames, renderMs: renderMs, ticks: [ticks1, ticks2, ticks3]};
 });
 // clang-format on
 
@@ -72,6 +74,54 @@ LRESULT CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return SceneWindowProc(window, message, wParam, lParam);
 }
 
+// The element icons along the top, as the overlay draws them: from
+// (-0.4, 0.4) at z -1 to the right, each 0.1 square, earth, water, air, fire.
+constexpr float ICON_LEFT = -0.4f;
+constexpr float ICON_TOP = 0.4f;
+constexpr float ICON_DEPTH = -1.0f;
+constexpr float ICON_SIZE = 0.1f;
+
+// The icon under a point of the canvas (device pixels, top row 0), -1 for
+// none.
+int IconAt(double x, double y) {
+    GLdouble modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int icon = 0; icon < 4; icon++) {
+        GLdouble left, top, right, bottom, depth;
+        const float iconLeft = ICON_LEFT + icon * ICON_SIZE;
+        if (!gluProject(iconLeft, ICON_TOP, ICON_DEPTH, modelview, projection, viewport, &left, &top,
+                        &depth) ||
+            !gluProject(iconLeft + ICON_SIZE, ICON_TOP - ICON_SIZE, ICON_DEPTH, modelview, projection,
+                        viewport, &right, &bottom, &depth))
+            return -1;
+        const double row = viewport[3] - y;  // GL's rows run upwards
+        if (x >= left && x < right && row <= top && row > bottom) return icon;
+    }
+    return -1;
+}
+
+// A click or tap on an icon presses its key, which the next switch poll
+// takes; a double click or double tap toggles full screen.
+EM_BOOL OnClick(int type, const EmscriptenMouseEvent* event, void*) {
+    if (type == EMSCRIPTEN_EVENT_DBLCLICK) {
+        EmscriptenFullscreenChangeEvent state;
+        if (emscripten_get_fullscreen_status(&state) == EMSCRIPTEN_RESULT_SUCCESS && state.isFullscreen) {
+            emscripten_exit_fullscreen();
+        } else {
+            emscripten_request_fullscreen("#canvas", EM_FALSE);
+        }
+        return EM_TRUE;
+    }
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int icon = IconAt(event->targetX * ratio, event->targetY * ratio);
+    if (icon < 0) return EM_FALSE;
+    PostMessageA(g_window, WM_KEYDOWN, VK_F1 + static_cast<WPARAM>(icon), 0);
+    return EM_TRUE;
+}
+
 void FrameTurn() {
     MSG message{};
     while (HandleWaitingMessage(&message)) {
@@ -81,7 +131,7 @@ void FrameTurn() {
     SwapBuffers(g_deviceContext);
     g_renderMs += emscripten_get_now() - start;
     g_frames += 1;
-    PublishFrameStats(g_frames, g_renderMs, g_ticks[0], g_ticks[1], g_ticks[2]);
+    PublishFrameStats(start, g_frames, g_renderMs, g_ticks[0], g_ticks[1], g_ticks[2]);
 }
 
 void RunTimeline(int fromMs, int toMs) {
@@ -163,6 +213,8 @@ int main() {
     // The scene's own procedure, counting the ticks on the way.
     if (StartProgram(nullptr, SW_SHOWDEFAULT) != 0) return 0;
     g_window->procedure = CountingWindowProc;
+    emscripten_set_click_callback("#canvas", nullptr, EM_FALSE, OnClick);
+    emscripten_set_dblclick_callback("#canvas", nullptr, EM_FALSE, OnClick);
     emscripten_set_main_loop(FrameTurn, 0, 0);
     return 0;
 }

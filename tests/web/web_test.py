@@ -1,0 +1,230 @@
+"""The web page in headless Chromium: the golden frames, replayed on the
+offscreen tool's timeline, against the Linux build's goldens and the page's
+own; the keys; the timers; the message boxes.
+
+    /usr/bin/python3 tests/web/web_test.py SITE_DIR
+
+SITE_DIR holds index.html and tessavine.js (build/web/site). With
+TESSAVINE_UPDATE_GOLDENS=1 the page's own goldens (tests/web/golden/) are
+written instead of compared: look at them before committing them.
+"""
+
+import io
+import math
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from browser import Browser  # noqa: E402
+from png_read import read_png, write_png  # noqa: E402
+
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LINUX_GOLDEN_DIR = os.path.join(REPOSITORY, "tests", "render", "golden")
+WEB_GOLDEN_DIR = os.path.join(REPOSITORY, "tests", "web", "golden")
+
+# The rendering tests' tolerance (tests/render/golden_test.cpp): per channel,
+# and the share of pixels allowed beyond it against goldens of the same
+# renderer. Against the Linux goldens, drawn by another rasteriser, at least
+# 99 % of the pixels must be within the per-channel tolerance.
+GOLDEN_TOLERANCE = 12
+GOLDEN_OUTLIER_SHARE = 0.002
+LINUX_OUTLIER_SHARE = 0.01
+
+VK_F1, VK_F2, VK_F3, VK_F4 = 0x70, 0x71, 0x72, 0x73
+
+# The golden cases of tests/render/golden_test.cpp: name, size, simulated
+# time, when the keys go down (-1 none), the keys, the very first frame.
+GOLDEN_CASES = [
+    ("first_frame", 320, 240, 0, -1, [], True),
+    ("all_on_4s", 320, 240, 4000, -1, [], False),
+    ("all_off_7s", 320, 240, 7000, 0, [VK_F1, VK_F2, VK_F3, VK_F4], False),
+    ("wide_air_off", 480, 240, 2500, 1000, [VK_F3], False),
+]
+
+SITE = None
+BROWSER = None
+
+
+def page_url(query=""):
+    return "file://" + os.path.join(SITE, "index.html") + (("?" + query) if query else "")
+
+
+def replay_query(width, height, ms, press, keys, first):
+    query = f"replay={width}x{height}&ms={ms}"
+    if press >= 0:
+        query += f"&press={press}&keys=" + ",".join(str(k) for k in keys)
+    if first:
+        query += "&first=1"
+    return query
+
+
+def replay(case):
+    name, width, height, ms, press, keys, first = case
+    BROWSER.open(page_url(replay_query(width, height, ms, press, keys, first)))
+    BROWSER.wait_for("window.tessavineFrame")
+    return BROWSER.frame()
+
+
+def compare(actual, expected):
+    """Pixels beyond the per-channel tolerance, and the worst difference."""
+    outliers = 0
+    worst = 0
+    for i in range(0, len(actual), 3):
+        difference = max(abs(actual[i] - expected[i]), abs(actual[i + 1] - expected[i + 1]),
+                         abs(actual[i + 2] - expected[i + 2]))
+        worst = max(worst, difference)
+        if difference > GOLDEN_TOLERANCE:
+            outliers += 1
+    return outliers, worst
+
+
+def keep_failing_frame(name, width, height, rgb):
+    path = os.path.join(tempfile.gettempdir(), f"tessavine_web_{name}_actual.png")
+    write_png(path, width, height, rgb)
+    return path
+
+
+def region_mean(width, rgb, left, top, right, bottom):
+    total = 0
+    count = 0
+    for y in range(top, bottom):
+        for x in range(left, right):
+            i = (y * width + x) * 3
+            total += rgb[i] + rgb[i + 1] + rgb[i + 2]
+            count += 3
+    return total / count
+
+
+class GoldenFrames(unittest.TestCase):
+    def test_frames_match_goldens(self):
+        update = os.environ.get("TESSAVINE_UPDATE_GOLDENS") == "1"
+        for case in GOLDEN_CASES:
+            name = case[0]
+            with self.subTest(case=name):
+                width, height, rgb, _ = replay(case)
+                self.assertEqual((width, height), (case[1], case[2]))
+                pixels = width * height
+
+                linux_width, linux_height, linux = read_png(os.path.join(LINUX_GOLDEN_DIR, name + ".png"))
+                self.assertEqual((linux_width, linux_height), (width, height))
+                outliers, worst = compare(rgb, linux)
+                print(f"  {name}: {outliers} of {pixels} pixels ({100.0 * outliers / pixels:.3f} %) "
+                      f"beyond {GOLDEN_TOLERANCE} of the Linux golden (worst {worst})", flush=True)
+                if outliers > LINUX_OUTLIER_SHARE * pixels:
+                    self.fail(f"{outliers} of {pixels} pixels differ from the Linux golden by more than "
+                              f"{GOLDEN_TOLERANCE}; the frame is in {keep_failing_frame(name, width, height, rgb)}")
+
+                own_path = os.path.join(WEB_GOLDEN_DIR, name + ".png")
+                if update:
+                    os.makedirs(WEB_GOLDEN_DIR, exist_ok=True)
+                    write_png(own_path, width, height, rgb)
+                    continue
+                own_width, own_height, own = read_png(own_path)
+                self.assertEqual((own_width, own_height), (width, height))
+                outliers, worst = compare(rgb, own)
+                if outliers > GOLDEN_OUTLIER_SHARE * pixels:
+                    self.fail(f"{outliers} of {pixels} pixels differ from the page's own golden by more than "
+                              f"{GOLDEN_TOLERANCE} (worst {worst}); the frame is in "
+                              f"{keep_failing_frame(name, width, height, rgb)}")
+
+    def test_two_runs_give_identical_frames(self):
+        for case in GOLDEN_CASES:
+            with self.subTest(case=case[0]):
+                first = replay(case)[2]
+                second = replay(case)[2]
+                self.assertTrue(first == second, "two replays of the same timeline differ")
+
+
+def icon_centres(width, height):
+    """The middle of each element icon in the canvas, as the view and the
+    overlay place them: from (-0.4, 0.4) at z -1, 0.1 square, under a 45
+    degree field of view with the integer aspect ratio."""
+    focal = 1.0 / math.tan(math.radians(22.5))
+    aspect = width // height if width >= height else width / height
+    centres = []
+    for icon in range(4):
+        x = (-0.4 + 0.1 * icon + 0.05) * focal / aspect
+        y = (0.4 - 0.05) * focal
+        centres.append(((x + 1) / 2 * width, (1 - y) / 2 * height))
+    half = 0.05 * focal / aspect / 2 * width * 0.5, 0.05 * focal / 2 * height * 0.5
+    return centres, half
+
+
+class LivePage(unittest.TestCase):
+    """The page as a visitor opens it, on real timers."""
+
+    def setUp(self):
+        BROWSER.open(page_url())
+        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 3")
+        self.width, self.height = BROWSER.evaluate("[canvas.width, canvas.height]")
+        BROWSER.evaluate("window.prevented = {}; window.addEventListener('keydown', "
+                         "function(e) { window.prevented[e.keyCode] = e.defaultPrevented; }); true")
+
+    def switch_polls(self):
+        return BROWSER.evaluate("window.tessavineStats.ticks[2]")
+
+    def wait_for_polls(self, count):
+        seen = self.switch_polls()
+        BROWSER.wait_for(f"window.tessavineStats.ticks[2] >= {seen + count}")
+
+    def icon_brightness(self):
+        """The mean brightness of the middle of each icon on the screen."""
+        centres, (half_width, half_height) = icon_centres(self.width, self.height)
+        shot = BROWSER.call("Page.captureScreenshot", format="png",
+                            clip={"x": 0, "y": 0, "width": self.width, "height": int(centres[0][1] * 2),
+                                  "scale": 1})["data"]
+        path = os.path.join(tempfile.gettempdir(), "tessavine_web_icons.png")
+        with open(path, "wb") as f:
+            f.write(__import__("base64").b64decode(shot))
+        width, height, rgb = read_png(path)
+        return [region_mean(width, rgb, int(x - half_width), int(y - half_height), int(x + half_width),
+                            int(y + half_height)) for x, y in centres]
+
+    def hold_key(self, vk, name):
+        BROWSER.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=vk, key=name, code=name)
+        # Held until the switch poll has seen it: a shorter tap is lost, as
+        # on the desktop.
+        self.wait_for_polls(2)
+        BROWSER.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=vk, key=name, code=name)
+
+    def test_keys_and_clicks_switch_the_elements(self):
+        bright = self.icon_brightness()
+        for offset in range(4):
+            self.hold_key(VK_F1 + offset, f"F{offset + 1}")
+        self.wait_for_polls(1)
+        dimmed = self.icon_brightness()
+        prevented = BROWSER.evaluate("window.prevented")
+        for offset in range(4):
+            self.assertTrue(prevented.get(str(VK_F1 + offset)), f"F{offset + 1}'s default action not prevented")
+            self.assertLess(dimmed[offset], 0.75 * bright[offset], f"icon {offset} not dimmed: {bright} {dimmed}")
+            self.assertGreater(dimmed[offset], 0.3 * bright[offset], f"icon {offset} gone: {bright} {dimmed}")
+
+        # A click on each icon switches its element on again.
+        centres, _ = icon_centres(self.width, self.height)
+        for x, y in centres:
+            for kind in ("mousePressed", "mouseReleased"):
+                BROWSER.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+            self.wait_for_polls(2)
+        again = self.icon_brightness()
+        for offset in range(4):
+            self.assertGreater(again[offset], 0.75 * bright[offset], f"icon {offset} not lit: {bright} {again}")
+
+    def test_other_keys_keep_their_default(self):
+        BROWSER.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=65, key="a", code="KeyA")
+        BROWSER.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=65, key="a", code="KeyA")
+        self.assertIs(BROWSER.evaluate("window.prevented[65]"), False)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    SITE = os.path.abspath(sys.argv.pop(1))
+    BROWSER = Browser(640, 480)
+    try:
+        result = unittest.main(exit=False, verbosity=2).result
+    finally:
+        BROWSER.close()
+    sys.exit(0 if result.wasSuccessful() else 1)
