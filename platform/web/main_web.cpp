@@ -20,6 +20,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -52,9 +53,13 @@ EM_JS(void, PublishFrame, (const std::uint8_t* rgb, int width, int height, doubl
     window.tessavineFrame = {width: width, height: height, rgb: btoa(text), milliseconds: milliseconds};
 });
 
-EM_JS(void, PublishFrameStats, (double clock, double frames, double renderMs, double ticks1, double ticks2,
-                                double ticks3), {
-    window.tessavineStats = {clock: clock, frames: frames, renderMs: renderMs, ticks: [ticks1, ticks2, ticks3]};
+EM_JS(void, PublishFrameStats, (double clock, double frames, double renderMs, const double* ticks,
+                                const double* bursts), {
+    window.tessavineStats = {
+        clock: clock, frames: frames, renderMs: renderMs,
+        ticks: [HEAPF64[ticks >> 3], HEAPF64[(ticks >> 3) + 1], HEAPF64[(ticks >> 3) + 2]],
+        bursts: [HEAPF64[bursts >> 3], HEAPF64[(bursts >> 3) + 1], HEAPF64[(bursts >> 3) + 2]]
+    };
 });
 // clang-format on
 
@@ -67,6 +72,7 @@ constexpr int REPLAY_PERIODS[3][2] = {
 double g_frames;
 double g_renderMs;
 double g_ticks[3];
+double g_bursts[3];  // the most ticks of each timer one turn has handled
 
 // The page's own record of the ticks it handed on, for the tests' count.
 LRESULT CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -124,14 +130,18 @@ EM_BOOL OnClick(int type, const EmscriptenMouseEvent* event, void*) {
 
 void FrameTurn() {
     MSG message{};
+    double before[3];
+    std::memcpy(before, g_ticks, sizeof before);
     while (HandleWaitingMessage(&message)) {
     }
+    for (int timer = 0; timer < 3; timer++)
+        g_bursts[timer] = std::max(g_bursts[timer], g_ticks[timer] - before[timer]);
     const double start = emscripten_get_now();
     RenderFrame();
     SwapBuffers(g_deviceContext);
     g_renderMs += emscripten_get_now() - start;
     g_frames += 1;
-    PublishFrameStats(start, g_frames, g_renderMs, g_ticks[0], g_ticks[1], g_ticks[2]);
+    PublishFrameStats(start, g_frames, g_renderMs, g_ticks, g_bursts);
 }
 
 void RunTimeline(int fromMs, int toMs) {

@@ -2,19 +2,25 @@
 offscreen tool's timeline, against the Linux build's goldens and the page's
 own; the keys; the timers; the message boxes.
 
-    /usr/bin/python3 tests/web/web_test.py SITE_DIR
+    /usr/bin/python3 tests/web/web_test.py BUILD_DIR ZIP
 
-SITE_DIR holds index.html and tessavine.js (build/web/site). With
+BUILD_DIR is the web preset's build (build/web): site/ holds the page,
+site-broken-moon/ the same page with a broken moon.bmp. ZIP is the package
+scripts/package-web.sh writes. With
 TESSAVINE_UPDATE_GOLDENS=1 the page's own goldens (tests/web/golden/) are
 written instead of compared: look at them before committing them.
 """
 
-import io
+import base64
+import http.server
 import math
 import os
 import sys
 import tempfile
+import threading
+import time
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -44,12 +50,13 @@ GOLDEN_CASES = [
     ("wide_air_off", 480, 240, 2500, 1000, [VK_F3], False),
 ]
 
-SITE = None
+BUILD = None
+ZIP = None
 BROWSER = None
 
 
-def page_url(query=""):
-    return "file://" + os.path.join(SITE, "index.html") + (("?" + query) if query else "")
+def page_url(query="", site="site"):
+    return "file://" + os.path.join(BUILD, site, "index.html") + (("?" + query) if query else "")
 
 
 def replay_query(width, height, ms, press, keys, first):
@@ -178,7 +185,7 @@ class LivePage(unittest.TestCase):
                                   "scale": 1})["data"]
         path = os.path.join(tempfile.gettempdir(), "tessavine_web_icons.png")
         with open(path, "wb") as f:
-            f.write(__import__("base64").b64decode(shot))
+            f.write(base64.b64decode(shot))
         width, height, rgb = read_png(path)
         return [region_mean(width, rgb, int(x - half_width), int(y - half_height), int(x + half_width),
                             int(y + half_height)) for x, y in centres]
@@ -218,10 +225,128 @@ class LivePage(unittest.TestCase):
         self.assertIs(BROWSER.evaluate("window.prevented[65]"), False)
 
 
+def stats():
+    return BROWSER.evaluate("window.tessavineStats")
+
+
+TIMER_PERIODS_MS = [15, 30, 50]
+
+
+class Timers(unittest.TestCase):
+    """The three timers on the page's clock, against their nominal rate."""
+
+    def setUp(self):
+        BROWSER.open(page_url())
+        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 3")
+
+    def test_ticks_over_ten_seconds_keep_their_rate(self):
+        before = stats()
+        BROWSER.wait_for(f"window.tessavineStats.clock >= {before['clock'] + 10000}", timeout=30)
+        after = stats()
+        elapsed = after["clock"] - before["clock"]
+        for timer, period in enumerate(TIMER_PERIODS_MS):
+            ticks = after["ticks"][timer] - before["ticks"][timer]
+            nominal = elapsed / period
+            print(f"  timer {timer + 1}: {ticks} ticks in {elapsed:.0f} ms, nominal {nominal:.1f}", flush=True)
+            self.assertLessEqual(abs(ticks - nominal), 0.01 * nominal)
+
+    def test_catch_up_after_a_stall_is_bounded(self):
+        # The page's main thread held for three seconds, as a page in a
+        # background tab may be stopped: the next turn delivers at most the
+        # grid's second of backlog, and the timers go on.
+        before = BROWSER.evaluate("(function() { var before = window.tessavineStats;"
+                                  " var start = performance.now(); while (performance.now() - start < 3000) {}"
+                                  " return before; })()")
+        BROWSER.wait_for(f"window.tessavineStats.frames > {before['frames'] + 2}")
+        after = stats()
+        for timer, period in enumerate(TIMER_PERIODS_MS):
+            burst = after["bursts"][timer]
+            print(f"  timer {timer + 1}: at most {burst:.0f} ticks in one turn after the stall "
+                  f"(at most {before['bursts'][timer]:.0f} before)", flush=True)
+            # The backlog limit, give or take the ticks of one frame.
+            self.assertLessEqual(burst, 1000 / period + 2)
+            self.assertGreaterEqual(burst, 1000 / period - 1)
+        BROWSER.wait_for(f"window.tessavineStats.ticks[0] > {after['ticks'][0] + 5}")
+
+
+class MessageBoxes(unittest.TestCase):
+    def box(self):
+        BROWSER.wait_for("document.querySelector('.message-box')")
+        return BROWSER.evaluate("[document.querySelector('.message-box-caption').textContent, "
+                                "document.querySelector('.message-box-text').textContent]")
+
+    def test_broken_texture_shows_its_box_over_the_running_scene(self):
+        BROWSER.open(page_url(site="site-broken-moon"))
+        self.assertEqual(self.box(), ["Error", "Unknown DIB file format."])
+        frames = stats()["frames"]
+        BROWSER.wait_for(f"window.tessavineStats.frames > {frames + 5}")
+        BROWSER.evaluate("document.querySelector('.message-box-ok').click(); true")
+        self.assertFalse(BROWSER.evaluate("!!document.querySelector('.message-box')"))
+
+    def test_without_webgl_the_start_up_box_names_the_call(self):
+        with Browser(640, 480, extra_flags=["--disable-webgl"]) as browser:
+            browser.open(page_url())
+            browser.wait_for("document.querySelector('.message-box')")
+            box = browser.evaluate("[document.querySelector('.message-box-caption').textContent, "
+                                   "document.querySelector('.message-box-text').textContent]")
+            self.assertEqual(box, ["bah.", "wglMakeCurrent()"])
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Package(unittest.TestCase):
+    """The zip: one folder that works from the disk and from a server."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tessavine-web-zip-")
+        with zipfile.ZipFile(ZIP) as archive:
+            self.total = sum(info.file_size for info in archive.infolist())
+            archive.extractall(self.folder)
+        (self.root,) = os.listdir(self.folder)
+        self.root = os.path.join(self.folder, self.root)
+
+    def tearDown(self):
+        import shutil
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def draws_the_scene(self, url):
+        BROWSER.open(url + "?replay=320x240&ms=4000")
+        BROWSER.wait_for("window.tessavineFrame")
+        width, height, rgb, _ = BROWSER.frame()
+        _, _, own = read_png(os.path.join(WEB_GOLDEN_DIR, "all_on_4s.png"))
+        outliers, _ = compare(rgb, own)
+        self.assertLessEqual(outliers, GOLDEN_OUTLIER_SHARE * width * height)
+        BROWSER.open(url)
+        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 10")
+
+    def test_holds_the_page_under_a_megabyte(self):
+        self.assertEqual(sorted(os.listdir(self.root)),
+                         ["LICENSE.txt", "favicon.png", "index.html", "tessavine.js"])
+        self.assertLess(self.total, 1 << 20)
+
+    def test_opened_from_the_folder(self):
+        self.draws_the_scene("file://" + os.path.join(self.root, "index.html"))
+
+    def test_served_by_a_static_server(self):
+        handler = lambda *args: QuietHandler(*args, directory=self.root)  # noqa: E731
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            self.draws_the_scene(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+        finally:
+            server.shutdown()
+            server.server_close()
+
+
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    SITE = os.path.abspath(sys.argv.pop(1))
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    ZIP = os.path.abspath(sys.argv.pop(1))
     BROWSER = Browser(640, 480)
     try:
         result = unittest.main(exit=False, verbosity=2).result
