@@ -12,6 +12,8 @@
 //   press=N              when the keys go down (none without it)
 //   keys=K,K,...         their virtual-key codes
 //   first=1              the very first frame, as the set-up leaves the state
+// With ?floor=1 the page runs as usual but its frames only clear: the floor
+// the frame-rate benchmark sets the scene beside.
 #include "platform/web/layer_web.h"
 #include "render/render.h"
 #include "scene/scene.h"
@@ -73,6 +75,7 @@ double g_frames;
 double g_renderMs;
 double g_ticks[3];
 double g_bursts[3];  // the most ticks of each timer one turn has handled
+bool g_floorOnly;    // ?floor=1: frames that only clear, the benchmark's floor
 
 // The page's own record of the ticks it handed on, for the tests' count.
 LRESULT CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -137,7 +140,12 @@ void FrameTurn() {
     for (int timer = 0; timer < 3; timer++)
         g_bursts[timer] = std::max(g_bursts[timer], g_ticks[timer] - before[timer]);
     const double start = emscripten_get_now();
-    RenderFrame();
+    if (g_floorOnly) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+    } else {
+        RenderFrame();
+    }
     SwapBuffers(g_deviceContext);
     g_renderMs += emscripten_get_now() - start;
     g_frames += 1;
@@ -222,6 +230,7 @@ int main() {
     }
     // The scene's own procedure, counting the ticks on the way.
     if (StartProgram(nullptr, SW_SHOWDEFAULT) != 0) return 0;
+    g_floorOnly = UrlNumber("floor", 0, 0) == 1;
     g_window->procedure = CountingWindowProc;
     emscripten_set_click_callback("#canvas", nullptr, EM_FALSE, OnClick);
     emscripten_set_dblclick_callback("#canvas", nullptr, EM_FALSE, OnClick);
