@@ -219,6 +219,23 @@ class LivePage(unittest.TestCase):
         for offset in range(4):
             self.assertGreater(again[offset], 0.75 * bright[offset], f"icon {offset} not lit: {bright} {again}")
 
+    def test_canvas_follows_the_page_size_and_pixel_ratio(self):
+        for width, height, ratio in [(800, 600, 1), (400, 300, 2)]:
+            with self.subTest(size=(width, height, ratio)):
+                BROWSER.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                             deviceScaleFactor=ratio, mobile=False)
+                BROWSER.wait_for(f"canvas.width == Math.round(canvas.getBoundingClientRect().width * {ratio})"
+                                 f" && canvas.height == Math.round(canvas.getBoundingClientRect().height * {ratio})")
+                self.assertEqual(BROWSER.evaluate("canvas.clientWidth"), width)
+                frames = stats()["frames"]
+                BROWSER.wait_for(f"window.tessavineStats.frames > {frames + 2}")
+                if ratio == 1:
+                    # The view follows the canvas (WM_SIZE): the icons are
+                    # where the new size puts them.
+                    self.width, self.height = BROWSER.evaluate("[canvas.width, canvas.height]")
+                    self.assertTrue(all(b > 40 for b in self.icon_brightness()))
+        BROWSER.call("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=1, mobile=False)
+
     def test_other_keys_keep_their_default(self):
         BROWSER.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=65, key="a", code="KeyA")
         BROWSER.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=65, key="a", code="KeyA")
