@@ -68,5 +68,3 @@ void LayerEnqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool LayerStartGlSubset();
 // The current frame's pending primitives drawn (before a swap or a read).
 void LayerFlushGl();
-// Main-thread time spent in the GL subset's calls so far, in milliseconds.
-double LayerGlMilliseconds();
