@@ -28,10 +28,10 @@ windows_packages=(cmake g++ make libpng-dev g++-mingw-w64-x86-64-posix zip)
 windows_test_packages=("${windows_packages[@]}" wine wine64 xvfb xauth xdotool x11-utils imagemagick googletest)
 test_packages+=("${windows_test_packages[@]}")
 # The web page: Debian's emscripten (with its own clang, node and binaryen)
-# compiles, zip packs it; its tests open it in headless Chromium, driven
-# through the DevTools protocol by python3-websocket.
+# compiles, zip packs it; its tests open it in headless Chromium and in
+# Firefox ESR (on Xvfb, from the test set), driven by python3-websocket.
 web_packages=(cmake make emscripten zip)
-web_test_packages=("${web_packages[@]}" chromium python3 python3-websocket)
+web_test_packages=("${web_packages[@]}" chromium firefox-esr python3 python3-websocket)
 test_packages+=("${web_test_packages[@]}")
 
 case "${1:-test}" in

@@ -26,14 +26,16 @@ ctest --preset windows
 
 echo "== web build in headless Chromium"
 # The page built with emscripten, opened from its folder in headless Chromium
-# (WebGL on SwiftShader) and driven through the DevTools protocol by Debian's
-# Python, which has python3-websocket.
+# (WebGL on SwiftShader) driven through the DevTools protocol, and in Firefox
+# ESR on a private Xvfb (WebGL on llvmpipe; headless Firefox has no WebGL)
+# driven through WebDriver BiDi, by Debian's Python, which has
+# python3-websocket.
 # Beside the page: the same page with a broken moon.bmp, and the zip.
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs"
 cmake --build --preset web -j"$jobs" --target tessavine_broken_moon
 web_zip="$(scripts/package-web.sh | tail -n 1)"
-/usr/bin/python3 tests/web/web_test.py build/web "$web_zip"
+with_display /usr/bin/python3 tests/web/web_test.py build/web "$web_zip"
 
 echo "== AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

@@ -24,7 +24,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from browser import Browser  # noqa: E402
+from browser import Browser, Firefox  # noqa: E402
 from png_read import read_png, write_png  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -68,11 +68,12 @@ def replay_query(width, height, ms, press, keys, first):
     return query
 
 
-def replay(case):
+def replay(case, browser=None):
+    browser = browser or BROWSER
     name, width, height, ms, press, keys, first = case
-    BROWSER.open(page_url(replay_query(width, height, ms, press, keys, first)))
-    BROWSER.wait_for("window.tessavineFrame")
-    return BROWSER.frame()
+    browser.open(page_url(replay_query(width, height, ms, press, keys, first)))
+    browser.wait_for("window.tessavineFrame")
+    return browser.frame()
 
 
 def compare(actual, expected):
@@ -143,6 +144,41 @@ class GoldenFrames(unittest.TestCase):
                 first = replay(case)[2]
                 second = replay(case)[2]
                 self.assertTrue(first == second, "two replays of the same timeline differ")
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "Firefox has WebGL only on an X display (run under Xvfb)")
+class FirefoxFrames(unittest.TestCase):
+    """Firefox ESR on an X display draws WebGL with Mesa's llvmpipe, the
+    rasteriser the Linux goldens come from: its frames must match them within
+    the rendering tests' own tolerance."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.firefox = Firefox(640, 480)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.firefox.close()
+
+    def test_frames_match_the_linux_goldens(self):
+        for case in GOLDEN_CASES:
+            name = case[0]
+            with self.subTest(case=name):
+                width, height, rgb, _ = replay(case, self.firefox)
+                self.assertEqual((width, height), (case[1], case[2]))
+                _, _, linux = read_png(os.path.join(LINUX_GOLDEN_DIR, name + ".png"))
+                outliers, worst = compare(rgb, linux)
+                print(f"  {name} in Firefox: {outliers} of {width * height} pixels beyond {GOLDEN_TOLERANCE} "
+                      f"of the Linux golden (worst {worst})", flush=True)
+                if outliers > GOLDEN_OUTLIER_SHARE * width * height:
+                    self.fail(f"{outliers} pixels differ by more than {GOLDEN_TOLERANCE}; the frame is in "
+                              f"{keep_failing_frame(name + '_firefox', width, height, rgb)}")
+
+    def test_two_runs_give_identical_frames(self):
+        for case in GOLDEN_CASES:
+            with self.subTest(case=case[0]):
+                self.assertTrue(replay(case, self.firefox)[2] == replay(case, self.firefox)[2],
+                                "two replays of the same timeline differ")
 
 
 def icon_centres(width, height):
