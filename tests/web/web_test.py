@@ -272,6 +272,28 @@ class LivePage(unittest.TestCase):
                     self.assertTrue(all(b > 40 for b in self.icon_brightness()))
         BROWSER.call("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=1, mobile=False)
 
+    def test_a_tap_switches_and_a_double_click_toggles_full_screen(self):
+        bright = self.icon_brightness()
+        (x, y) = icon_centres(self.width, self.height)[0][1]
+        BROWSER.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        try:
+            BROWSER.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+            BROWSER.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            self.wait_for_polls(2)
+        finally:
+            BROWSER.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        dimmed = self.icon_brightness()
+        self.assertLess(dimmed[1], 0.75 * bright[1], f"the tapped icon is not dimmed: {bright} {dimmed}")
+        self.assertGreater(dimmed[0], 0.75 * bright[0], f"another icon is dimmed: {bright} {dimmed}")
+
+        # Away from the icons: nothing switches, full screen goes on and off.
+        for expected in (True, False):
+            for count in (1, 2):
+                for kind in ("mousePressed", "mouseReleased"):
+                    BROWSER.call("Input.dispatchMouseEvent", type=kind, x=self.width / 2, y=self.height / 2,
+                                 button="left", clickCount=count)
+            BROWSER.wait_for("!!document.fullscreenElement" if expected else "!document.fullscreenElement")
+
     def test_other_keys_keep_their_default(self):
         BROWSER.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=65, key="a", code="KeyA")
         BROWSER.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=65, key="a", code="KeyA")
