@@ -65,10 +65,14 @@ EM_JS(void, PublishFrameStats, (double clock, double frames, double renderMs, co
 });
 // clang-format on
 
-constexpr int REPLAY_PERIODS[3][2] = {
-    {static_cast<int>(TIMER_LEVELS), static_cast<int>(TIMER_LEVELS_MS)},
-    {static_cast<int>(TIMER_MOTION), static_cast<int>(TIMER_MOTION_MS)},
-    {static_cast<int>(TIMER_SWITCHES), static_cast<int>(TIMER_SWITCHES_MS)},
+struct ReplayTimer {
+    UINT_PTR id;
+    int periodMs;
+};
+constexpr ReplayTimer REPLAY_TIMERS[] = {
+    {TIMER_LEVELS, static_cast<int>(TIMER_LEVELS_MS)},
+    {TIMER_MOTION, static_cast<int>(TIMER_MOTION_MS)},
+    {TIMER_SWITCHES, static_cast<int>(TIMER_SWITCHES_MS)},
 };
 
 double g_frames;
@@ -79,7 +83,8 @@ bool g_floorOnly;    // ?floor=1: frames that only clear, the benchmark's floor
 
 // The page's own record of the ticks it handed on, for the tests' count.
 LRESULT CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_TIMER && wParam >= 1 && wParam <= 3) g_ticks[wParam - 1] += 1;
+    if (message == WM_TIMER && wParam >= TIMER_LEVELS && wParam <= TIMER_SWITCHES)
+        g_ticks[wParam - TIMER_LEVELS] += 1;
     return SceneWindowProc(window, message, wParam, lParam);
 }
 
@@ -154,8 +159,8 @@ void FrameTurn() {
 
 void RunTimeline(int fromMs, int toMs) {
     for (int now = fromMs + 1; now <= toMs; now++) {
-        for (const auto& timer : REPLAY_PERIODS) {
-            if (now % timer[1] == 0) SceneWindowProc(nullptr, WM_TIMER, static_cast<WPARAM>(timer[0]), 0);
+        for (const ReplayTimer& timer : REPLAY_TIMERS) {
+            if (now % timer.periodMs == 0) SceneWindowProc(nullptr, WM_TIMER, timer.id, 0);
         }
     }
 }
