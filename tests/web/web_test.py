@@ -325,23 +325,40 @@ class Timers(unittest.TestCase):
             print(f"  timer {timer + 1}: {ticks} ticks in {elapsed:.0f} ms, nominal {nominal:.1f}", flush=True)
             self.assertLessEqual(abs(ticks - nominal), 0.01 * nominal)
 
-    def test_catch_up_after_a_stall_is_bounded(self):
-        # The page's main thread held for three seconds, as a page in a
-        # background tab may be stopped: the next turn delivers at most the
-        # grid's second of backlog, and the timers go on.
-        before = BROWSER.evaluate("(function() { var before = window.tessavineStats;"
-                                  " var start = performance.now(); while (performance.now() - start < 3000) {}"
-                                  " return before; })()")
+    def assert_catch_up_bounded(self, before):
         BROWSER.wait_for(f"window.tessavineStats.frames > {before['frames'] + 2}")
         after = stats()
         for timer, period in enumerate(TIMER_PERIODS_MS):
             burst = after["bursts"][timer]
-            print(f"  timer {timer + 1}: at most {burst:.0f} ticks in one turn after the stall "
+            print(f"  timer {timer + 1}: at most {burst:.0f} ticks in one turn afterwards "
                   f"(at most {before['bursts'][timer]:.0f} before)", flush=True)
             # The backlog limit, give or take the ticks of one frame.
             self.assertLessEqual(burst, 1000 / period + 2)
             self.assertGreaterEqual(burst, 1000 / period - 1)
         BROWSER.wait_for(f"window.tessavineStats.ticks[0] > {after['ticks'][0] + 5}")
+
+    def test_catch_up_after_a_stall_is_bounded(self):
+        # The page's main thread held for three seconds, as a throttled page
+        # may be: the next turn delivers at most the grid's second of
+        # backlog, and the timers go on.
+        before = BROWSER.evaluate("(function() { var before = window.tessavineStats;"
+                                  " var start = performance.now(); while (performance.now() - start < 3000) {}"
+                                  " return before; })()")
+        self.assert_catch_up_bounded(before)
+
+    def test_catch_up_after_the_page_was_hidden_is_bounded(self):
+        # Another tab in front hides the page, which then draws no frames.
+        before = stats()
+        other = BROWSER.call("Target.createTarget", url="about:blank")["targetId"]
+        BROWSER.wait_for("document.visibilityState == 'hidden'")
+        hidden = stats()["frames"]
+        time.sleep(3)
+        self.assertEqual(stats()["frames"], hidden, "a hidden page drew frames")
+        BROWSER.call("Target.closeTarget", targetId=other)
+        BROWSER.call("Page.bringToFront")
+        BROWSER.wait_for("document.visibilityState == 'visible'")
+        self.assertGreater(stats()["clock"] - before["clock"], 2500)
+        self.assert_catch_up_bounded(before)
 
 
 class MessageBoxes(unittest.TestCase):
