@@ -530,22 +530,14 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
-    const GLdouble values[16] = {2.0 / (right - left),
-                                 0,
-                                 0,
-                                 0,
-                                 0,
-                                 2.0 / (top - bottom),
-                                 0,
-                                 0,
-                                 0,
-                                 0,
-                                 -2.0 / (zFar - zNear),
-                                 0,
-                                 -(right + left) / (right - left),
-                                 -(top + bottom) / (top - bottom),
-                                 -(zFar + zNear) / (zFar - zNear),
-                                 1};
+    GLdouble values[16] = {};
+    values[0] = 2.0 / (right - left);
+    values[5] = 2.0 / (top - bottom);
+    values[10] = -2.0 / (zFar - zNear);
+    values[12] = -(right + left) / (right - left);
+    values[13] = -(top + bottom) / (top - bottom);
+    values[14] = -(zFar + zNear) / (zFar - zNear);
+    values[15] = 1.0;
     glMultMatrixd(values);
 }
 
