@@ -3,7 +3,8 @@
 # ("run"), for building and testing everything ("test"), for making the
 # Debian package ("package") or for making the README's animation
 # ("animation"), for building the Windows program ("windows") and for its
-# tests under Wine ("windows-test").
+# tests under Wine ("windows-test"), for building the web page ("web") and
+# for its tests in headless browsers ("web-test").
 set -euo pipefail
 
 run_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev)
@@ -26,6 +27,12 @@ animation_packages=("${run_packages[@]}" xvfb xauth webp)
 windows_packages=(cmake g++ make libpng-dev g++-mingw-w64-x86-64-posix zip)
 windows_test_packages=("${windows_packages[@]}" wine wine64 xvfb xauth xdotool x11-utils imagemagick googletest)
 test_packages+=("${windows_test_packages[@]}")
+# The web page: Debian's emscripten (with its own clang, node and binaryen)
+# compiles, zip packs it; its tests open it in headless Chromium and in
+# Firefox ESR (on Xvfb, from the test set), driven by python3-websocket.
+web_packages=(cmake make emscripten zip)
+web_test_packages=("${web_packages[@]}" chromium firefox-esr python3 python3-websocket)
+test_packages+=("${web_test_packages[@]}")
 
 case "${1:-test}" in
   run) wanted=("${run_packages[@]}") ;;
@@ -34,7 +41,9 @@ case "${1:-test}" in
   animation) wanted=("${animation_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
   windows-test) wanted=("${windows_test_packages[@]}") ;;
-  *) echo "usage: $0 [run|test|package|animation|windows|windows-test]" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  web-test) wanted=("${web_test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test|package|animation|windows|windows-test|web|web-test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
 # optimised build with warnings as errors, the Windows build under Wine, the
-# sanitizer build, and a bounded fuzzing run of the bitmap reader. The tests
-# run on private Xvfb displays with Mesa's software renderer
-# (scripts/test-env.sh).
+# web page in headless Chromium, the sanitizer build, and a bounded fuzzing
+# run of the bitmap reader. The desktop tests run on private Xvfb displays
+# with Mesa's software renderer (scripts/test-env.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +23,19 @@ echo "== Windows build (MinGW-w64), its tests and the program under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows
+
+echo "== web build in headless Chromium"
+# The page built with emscripten, opened from its folder in headless Chromium
+# (WebGL on SwiftShader) driven through the DevTools protocol, and in Firefox
+# ESR on a private Xvfb (WebGL on llvmpipe; headless Firefox has no WebGL)
+# driven through WebDriver BiDi, by Debian's Python, which has
+# python3-websocket.
+# Beside the page: the same page with a broken moon.bmp, and the zip.
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+cmake --build --preset web -j"$jobs" --target tessavine_broken_moon
+web_zip="$(scripts/package-web.sh | tail -n 1)"
+with_display /usr/bin/python3 tests/web/web_test.py build/web "$web_zip"
 
 echo "== AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

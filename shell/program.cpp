@@ -82,7 +82,7 @@ void StartScene(HWND window) {
     SetTimer(window, TIMER_SWITCHES, TIMER_SWITCHES_MS, nullptr);
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
+int StartProgram(HINSTANCE instance, int showCommand) {
     PrepareScene();
 
     WNDCLASSA windowClass{};
@@ -109,7 +109,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
     UpdateWindow(g_window);
     ResizeView(client.right, client.bottom);
     StartScene(g_window);
+    return 0;
+}
 
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand) {
+    if (const int failed = StartProgram(instance, showCommand); failed != 0) return failed;
     const WPARAM exitCode = RunMainLoop();
     ReleaseGraphics();
     return static_cast<int>(exitCode);

@@ -28,6 +28,13 @@ void StartScene(HWND window);
 // The quit message ends the run (g_done); any other is translated and
 // dispatched. False when none was waiting.
 bool HandleWaitingMessage(MSG* message);
+// The program's start-up: the scene prepared, the main window made and shown,
+// its context current, the render state and the view set, the timers
+// started. 0 when the scene is ready to run, -1 when the graphics set-up
+// failed (after the "bah." box naming the call). WinMain's first part; a
+// system whose main loop belongs to someone else (a web page) calls it and
+// then runs the loop's turns itself.
+int StartProgram(HINSTANCE instance, int showCommand);
 // Program entry: start-up, main loop, shutdown. Returns the exit code: 0 after
 // a normal close, -1 when the graphics set-up fails.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);

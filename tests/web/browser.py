@@ -1,0 +1,205 @@
+"""Browsers for the web page's tests, each on a private profile: headless
+Chromium driven through the DevTools protocol, and Firefox ESR through
+WebDriver BiDi. Both open a page, evaluate script in it and read the frames
+the page publishes; Chromium also sends keys and clicks and takes
+screenshots."""
+
+import base64
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket
+
+CHROMIUM_FLAGS = [
+    "--headless=new",
+    "--no-sandbox",
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-gpu-sandbox",
+    # WebGL 1 on the CPU: this machine has no GPU.
+    "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader",
+    "--remote-debugging-port=0",
+    "--remote-allow-origins=*",
+    "--force-device-scale-factor=1",
+    "--hide-scrollbars",
+]
+
+
+class PageDriver:
+    """What both browsers do with their page, over call() and evaluate()."""
+
+    def wait_for(self, condition, timeout=60.0):
+        """Polls a script condition until it holds; the page's own progress,
+        not a fixed sleep, decides when a test goes on."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.evaluate(f"!!({condition})"):
+                return
+            time.sleep(0.05)
+        raise TimeoutError(condition)
+
+    def frame(self):
+        """The frame the page published: (width, height, RGB bytes, top row
+        first, the main thread's milliseconds for it)."""
+        frame = self.evaluate("window.tessavineFrame")
+        return frame["width"], frame["height"], base64.b64decode(frame["rgb"]), frame["milliseconds"]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def end_process(process):
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class Browser(PageDriver):
+    """One headless Chromium process with one page."""
+
+    def __init__(self, width=640, height=480, extra_flags=()):
+        self.profile = tempfile.mkdtemp(prefix="tessavine-chromium-")
+        self.process = subprocess.Popen(
+            ["chromium", *CHROMIUM_FLAGS, *extra_flags, f"--user-data-dir={self.profile}",
+             f"--window-size={width},{height}", "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port = self._wait_for_port()
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+        page = next(t for t in targets if t["type"] == "page")
+        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
+                                                  suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+        self.call("Emulation.setDeviceMetricsOverride",
+                  width=width, height=height, deviceScaleFactor=1, mobile=False)
+
+    def _wait_for_port(self):
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        for _ in range(600):
+            if self.process.poll() is not None:
+                raise RuntimeError("chromium ended at start-up")
+            try:
+                with open(port_file) as f:
+                    first = f.readline().strip()
+                if first:
+                    return int(first)
+            except FileNotFoundError:
+                pass
+            time.sleep(0.1)
+        raise RuntimeError("chromium gave no DevTools port")
+
+    def call(self, method, **params):
+        self.next_id += 1
+        sent = self.next_id
+        self.socket.send(json.dumps({"id": sent, "method": method, "params": params}))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get("id") == sent:
+                if "error" in reply:
+                    raise RuntimeError(f"{method}: {reply['error']}")
+                return reply.get("result", {})
+            if "method" in reply:
+                self.events.append(reply)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def open(self, url):
+        self.events.clear()
+        self.call("Page.navigate", url=url)
+        self.wait_for("document.readyState === 'complete'")
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.socket.close()
+        except OSError:
+            pass
+        end_process(self.process)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Firefox(PageDriver):
+    """One Firefox ESR process with one page, on the X display in DISPLAY:
+    headless Firefox has no WebGL here (it finds no GL driver), on a display
+    it draws WebGL with Mesa's llvmpipe."""
+
+    def __init__(self, width=640, height=480):
+        self.profile = tempfile.mkdtemp(prefix="tessavine-firefox-")
+        self.process = subprocess.Popen(
+            ["firefox-esr", "--no-remote", "--profile", self.profile, "--remote-debugging-port=0",
+             f"--width={width}", f"--height={height}"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        port = None
+        for line in self.process.stdout:
+            found = re.search(r"WebDriver BiDi listening on ws://127\.0\.0\.1:(\d+)", line)
+            if found:
+                port = int(found.group(1))
+                break
+        if port is None:
+            end_process(self.process)
+            raise RuntimeError("firefox gave no WebDriver BiDi port")
+        # Firefox goes on writing to its output: someone must read it.
+        threading.Thread(target=lambda: [None for _ in self.process.stdout], daemon=True).start()
+        self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=120,
+                                                  suppress_origin=True)
+        self.next_id = 0
+        self.call("session.new", capabilities={})
+        self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+
+    def call(self, method, **params):
+        self.next_id += 1
+        sent = self.next_id
+        self.socket.send(json.dumps({"id": sent, "method": method, "params": params}))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get("id") == sent:
+                if reply.get("type") == "error":
+                    raise RuntimeError(f"{method}: {reply.get('error')}: {reply.get('message')}")
+                return reply.get("result", {})
+
+    def evaluate(self, expression):
+        result = self.call("script.evaluate", expression=f"JSON.stringify({expression})",
+                           target={"context": self.context}, awaitPromise=True)
+        if result.get("type") == "exception":
+            raise RuntimeError(f"{expression}: {result.get('exceptionDetails')}")
+        value = result["result"].get("value")
+        return None if value is None else json.loads(value)
+
+    def open(self, url):
+        self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
+
+    def close(self):
+        try:
+            self.call("browser.close")
+        except (OSError, RuntimeError, websocket.WebSocketException):
+            pass
+        try:
+            self.socket.close()
+        except OSError:
+            pass
+        end_process(self.process)
+        shutil.rmtree(self.profile, ignore_errors=True)

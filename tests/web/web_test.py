@@ -1,0 +1,447 @@
+"""The web page in headless Chromium: the golden frames, replayed on the
+offscreen tool's timeline, against the Linux build's goldens and the page's
+own; the keys; the timers; the message boxes.
+
+    /usr/bin/python3 tests/web/web_test.py BUILD_DIR ZIP
+
+BUILD_DIR is the web preset's build (build/web): site/ holds the page,
+site-broken-moon/ the same page with a broken moon.bmp. ZIP is the package
+scripts/package-web.sh writes. With
+TESSAVINE_UPDATE_GOLDENS=1 the page's own goldens (tests/web/golden/) are
+written instead of compared: look at them before committing them.
+"""
+
+import base64
+import http.server
+import math
+import os
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from browser import Browser, Firefox  # noqa: E402
+from png_read import read_png, write_png  # noqa: E402
+
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LINUX_GOLDEN_DIR = os.path.join(REPOSITORY, "tests", "render", "golden")
+WEB_GOLDEN_DIR = os.path.join(REPOSITORY, "tests", "web", "golden")
+
+# The rendering tests' tolerance (tests/render/golden_test.cpp): per channel,
+# and the share of pixels allowed beyond it against goldens of the same
+# renderer. Against the Linux goldens, drawn by another rasteriser, at least
+# 99 % of the pixels must be within the per-channel tolerance.
+GOLDEN_TOLERANCE = 12
+GOLDEN_OUTLIER_SHARE = 0.002
+LINUX_OUTLIER_SHARE = 0.01
+
+VK_F1, VK_F2, VK_F3, VK_F4 = 0x70, 0x71, 0x72, 0x73
+
+# The golden cases of tests/render/golden_test.cpp: name, size, simulated
+# time, when the keys go down (-1 none), the keys, the very first frame.
+GOLDEN_CASES = [
+    ("first_frame", 320, 240, 0, -1, [], True),
+    ("all_on_4s", 320, 240, 4000, -1, [], False),
+    ("all_off_7s", 320, 240, 7000, 0, [VK_F1, VK_F2, VK_F3, VK_F4], False),
+    ("wide_air_off", 480, 240, 2500, 1000, [VK_F3], False),
+]
+
+BUILD = None
+ZIP = None
+BROWSER = None
+
+
+def page_url(query="", site="site"):
+    return "file://" + os.path.join(BUILD, site, "index.html") + (("?" + query) if query else "")
+
+
+def replay_query(width, height, ms, press, keys, first):
+    query = f"replay={width}x{height}&ms={ms}"
+    if press >= 0:
+        query += f"&press={press}&keys=" + ",".join(str(k) for k in keys)
+    if first:
+        query += "&first=1"
+    return query
+
+
+def replay(case, browser=None):
+    browser = browser or BROWSER
+    name, width, height, ms, press, keys, first = case
+    browser.open(page_url(replay_query(width, height, ms, press, keys, first)))
+    browser.wait_for("window.tessavineFrame")
+    return browser.frame()
+
+
+def compare(actual, expected):
+    """Pixels beyond the per-channel tolerance, and the worst difference."""
+    outliers = 0
+    worst = 0
+    for i in range(0, len(actual), 3):
+        difference = max(abs(actual[i] - expected[i]), abs(actual[i + 1] - expected[i + 1]),
+                         abs(actual[i + 2] - expected[i + 2]))
+        worst = max(worst, difference)
+        if difference > GOLDEN_TOLERANCE:
+            outliers += 1
+    return outliers, worst
+
+
+def keep_failing_frame(name, width, height, rgb):
+    path = os.path.join(tempfile.gettempdir(), f"tessavine_web_{name}_actual.png")
+    write_png(path, width, height, rgb)
+    return path
+
+
+def region_mean(width, rgb, left, top, right, bottom):
+    total = 0
+    count = 0
+    for y in range(top, bottom):
+        for x in range(left, right):
+            i = (y * width + x) * 3
+            total += rgb[i] + rgb[i + 1] + rgb[i + 2]
+            count += 3
+    return total / count
+
+
+class GoldenFrames(unittest.TestCase):
+    def test_frames_match_goldens(self):
+        update = os.environ.get("TESSAVINE_UPDATE_GOLDENS") == "1"
+        for case in GOLDEN_CASES:
+            name = case[0]
+            with self.subTest(case=name):
+                width, height, rgb, _ = replay(case)
+                self.assertEqual((width, height), (case[1], case[2]))
+                pixels = width * height
+
+                linux_width, linux_height, linux = read_png(os.path.join(LINUX_GOLDEN_DIR, name + ".png"))
+                self.assertEqual((linux_width, linux_height), (width, height))
+                outliers, worst = compare(rgb, linux)
+                print(f"  {name}: {outliers} of {pixels} pixels ({100.0 * outliers / pixels:.3f} %) "
+                      f"beyond {GOLDEN_TOLERANCE} of the Linux golden (worst {worst})", flush=True)
+                if outliers > LINUX_OUTLIER_SHARE * pixels:
+                    self.fail(f"{outliers} of {pixels} pixels differ from the Linux golden by more than "
+                              f"{GOLDEN_TOLERANCE}; the frame is in {keep_failing_frame(name, width, height, rgb)}")
+
+                own_path = os.path.join(WEB_GOLDEN_DIR, name + ".png")
+                if update:
+                    os.makedirs(WEB_GOLDEN_DIR, exist_ok=True)
+                    write_png(own_path, width, height, rgb)
+                    continue
+                own_width, own_height, own = read_png(own_path)
+                self.assertEqual((own_width, own_height), (width, height))
+                outliers, worst = compare(rgb, own)
+                if outliers > GOLDEN_OUTLIER_SHARE * pixels:
+                    self.fail(f"{outliers} of {pixels} pixels differ from the page's own golden by more than "
+                              f"{GOLDEN_TOLERANCE} (worst {worst}); the frame is in "
+                              f"{keep_failing_frame(name, width, height, rgb)}")
+
+    def test_two_runs_give_identical_frames(self):
+        for case in GOLDEN_CASES:
+            with self.subTest(case=case[0]):
+                first = replay(case)[2]
+                second = replay(case)[2]
+                self.assertTrue(first == second, "two replays of the same timeline differ")
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "Firefox has WebGL only on an X display (run under Xvfb)")
+class FirefoxFrames(unittest.TestCase):
+    """Firefox ESR on an X display draws WebGL with Mesa's llvmpipe, the
+    rasteriser the Linux goldens come from: its frames must match them within
+    the rendering tests' own tolerance."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.firefox = Firefox(640, 480)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.firefox.close()
+
+    def test_frames_match_the_linux_goldens(self):
+        for case in GOLDEN_CASES:
+            name = case[0]
+            with self.subTest(case=name):
+                width, height, rgb, _ = replay(case, self.firefox)
+                self.assertEqual((width, height), (case[1], case[2]))
+                _, _, linux = read_png(os.path.join(LINUX_GOLDEN_DIR, name + ".png"))
+                outliers, worst = compare(rgb, linux)
+                print(f"  {name} in Firefox: {outliers} of {width * height} pixels beyond {GOLDEN_TOLERANCE} "
+                      f"of the Linux golden (worst {worst})", flush=True)
+                if outliers > GOLDEN_OUTLIER_SHARE * width * height:
+                    self.fail(f"{outliers} pixels differ by more than {GOLDEN_TOLERANCE}; the frame is in "
+                              f"{keep_failing_frame(name + '_firefox', width, height, rgb)}")
+
+    def test_two_runs_give_identical_frames(self):
+        for case in GOLDEN_CASES:
+            with self.subTest(case=case[0]):
+                self.assertTrue(replay(case, self.firefox)[2] == replay(case, self.firefox)[2],
+                                "two replays of the same timeline differ")
+
+
+def icon_centres(width, height):
+    """The middle of each element icon in the canvas, as the view and the
+    overlay place them: from (-0.4, 0.4) at z -1, 0.1 square, under a 45
+    degree field of view with the integer aspect ratio."""
+    focal = 1.0 / math.tan(math.radians(22.5))
+    aspect = width // height if width >= height else width / height
+    centres = []
+    for icon in range(4):
+        x = (-0.4 + 0.1 * icon + 0.05) * focal / aspect
+        y = (0.4 - 0.05) * focal
+        centres.append(((x + 1) / 2 * width, (1 - y) / 2 * height))
+    half = 0.05 * focal / aspect / 2 * width * 0.5, 0.05 * focal / 2 * height * 0.5
+    return centres, half
+
+
+class LivePage(unittest.TestCase):
+    """The page as a visitor opens it, on real timers."""
+
+    def setUp(self):
+        BROWSER.open(page_url())
+        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 3")
+        self.width, self.height = BROWSER.evaluate("[canvas.width, canvas.height]")
+        BROWSER.evaluate("window.prevented = {}; window.addEventListener('keydown', "
+                         "function(e) { window.prevented[e.keyCode] = e.defaultPrevented; }); true")
+
+    def switch_polls(self):
+        return BROWSER.evaluate("window.tessavineStats.ticks[2]")
+
+    def wait_for_polls(self, count):
+        seen = self.switch_polls()
+        BROWSER.wait_for(f"window.tessavineStats.ticks[2] >= {seen + count}")
+
+    def icon_brightness(self):
+        """The mean brightness of the middle of each icon on the screen."""
+        centres, (half_width, half_height) = icon_centres(self.width, self.height)
+        shot = BROWSER.call("Page.captureScreenshot", format="png",
+                            clip={"x": 0, "y": 0, "width": self.width, "height": int(centres[0][1] * 2),
+                                  "scale": 1})["data"]
+        path = os.path.join(tempfile.gettempdir(), "tessavine_web_icons.png")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot))
+        width, height, rgb = read_png(path)
+        return [region_mean(width, rgb, int(x - half_width), int(y - half_height), int(x + half_width),
+                            int(y + half_height)) for x, y in centres]
+
+    def hold_key(self, vk, name):
+        BROWSER.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=vk, key=name, code=name)
+        # Held until the switch poll has seen it: a shorter tap is lost, as
+        # on the desktop.
+        self.wait_for_polls(2)
+        BROWSER.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=vk, key=name, code=name)
+
+    def test_keys_and_clicks_switch_the_elements(self):
+        bright = self.icon_brightness()
+        for offset in range(4):
+            self.hold_key(VK_F1 + offset, f"F{offset + 1}")
+        self.wait_for_polls(1)
+        dimmed = self.icon_brightness()
+        prevented = BROWSER.evaluate("window.prevented")
+        for offset in range(4):
+            self.assertTrue(prevented.get(str(VK_F1 + offset)), f"F{offset + 1}'s default action not prevented")
+            self.assertLess(dimmed[offset], 0.75 * bright[offset], f"icon {offset} not dimmed: {bright} {dimmed}")
+            self.assertGreater(dimmed[offset], 0.3 * bright[offset], f"icon {offset} gone: {bright} {dimmed}")
+
+        # A click on each icon switches its element on again.
+        centres, _ = icon_centres(self.width, self.height)
+        for x, y in centres:
+            for kind in ("mousePressed", "mouseReleased"):
+                BROWSER.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+            self.wait_for_polls(2)
+        again = self.icon_brightness()
+        for offset in range(4):
+            self.assertGreater(again[offset], 0.75 * bright[offset], f"icon {offset} not lit: {bright} {again}")
+
+    def test_canvas_follows_the_page_size_and_pixel_ratio(self):
+        for width, height, ratio in [(800, 600, 1), (400, 300, 2)]:
+            with self.subTest(size=(width, height, ratio)):
+                BROWSER.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                             deviceScaleFactor=ratio, mobile=False)
+                BROWSER.wait_for(f"canvas.width == Math.round(canvas.getBoundingClientRect().width * {ratio})"
+                                 f" && canvas.height == Math.round(canvas.getBoundingClientRect().height * {ratio})")
+                self.assertEqual(BROWSER.evaluate("canvas.clientWidth"), width)
+                frames = stats()["frames"]
+                BROWSER.wait_for(f"window.tessavineStats.frames > {frames + 2}")
+                if ratio == 1:
+                    # The view follows the canvas (WM_SIZE): the icons are
+                    # where the new size puts them.
+                    self.width, self.height = BROWSER.evaluate("[canvas.width, canvas.height]")
+                    self.assertTrue(all(b > 40 for b in self.icon_brightness()))
+        BROWSER.call("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=1, mobile=False)
+
+    def test_a_tap_switches_and_a_double_click_toggles_full_screen(self):
+        bright = self.icon_brightness()
+        (x, y) = icon_centres(self.width, self.height)[0][1]
+        BROWSER.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        try:
+            BROWSER.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+            BROWSER.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            self.wait_for_polls(2)
+        finally:
+            BROWSER.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        dimmed = self.icon_brightness()
+        self.assertLess(dimmed[1], 0.75 * bright[1], f"the tapped icon is not dimmed: {bright} {dimmed}")
+        self.assertGreater(dimmed[0], 0.75 * bright[0], f"another icon is dimmed: {bright} {dimmed}")
+
+        # Away from the icons: nothing switches, full screen goes on and off.
+        for expected in (True, False):
+            for count in (1, 2):
+                for kind in ("mousePressed", "mouseReleased"):
+                    BROWSER.call("Input.dispatchMouseEvent", type=kind, x=self.width / 2, y=self.height / 2,
+                                 button="left", clickCount=count)
+            BROWSER.wait_for("!!document.fullscreenElement" if expected else "!document.fullscreenElement")
+
+    def test_other_keys_keep_their_default(self):
+        BROWSER.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=65, key="a", code="KeyA")
+        BROWSER.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=65, key="a", code="KeyA")
+        self.assertIs(BROWSER.evaluate("window.prevented[65]"), False)
+
+
+def stats():
+    return BROWSER.evaluate("window.tessavineStats")
+
+
+TIMER_PERIODS_MS = [15, 30, 50]
+
+
+class Timers(unittest.TestCase):
+    """The three timers on the page's clock, against their nominal rate."""
+
+    def setUp(self):
+        BROWSER.open(page_url())
+        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 3")
+
+    def test_ticks_over_ten_seconds_keep_their_rate(self):
+        before = stats()
+        BROWSER.wait_for(f"window.tessavineStats.clock >= {before['clock'] + 10000}", timeout=30)
+        after = stats()
+        elapsed = after["clock"] - before["clock"]
+        for timer, period in enumerate(TIMER_PERIODS_MS):
+            ticks = after["ticks"][timer] - before["ticks"][timer]
+            nominal = elapsed / period
+            print(f"  timer {timer + 1}: {ticks} ticks in {elapsed:.0f} ms, nominal {nominal:.1f}", flush=True)
+            self.assertLessEqual(abs(ticks - nominal), 0.01 * nominal)
+
+    def assert_catch_up_bounded(self, before):
+        BROWSER.wait_for(f"window.tessavineStats.frames > {before['frames'] + 2}")
+        after = stats()
+        for timer, period in enumerate(TIMER_PERIODS_MS):
+            burst = after["bursts"][timer]
+            print(f"  timer {timer + 1}: at most {burst:.0f} ticks in one turn afterwards "
+                  f"(at most {before['bursts'][timer]:.0f} before)", flush=True)
+            # The backlog limit, give or take the ticks of one frame.
+            self.assertLessEqual(burst, 1000 / period + 2)
+            self.assertGreaterEqual(burst, 1000 / period - 1)
+        BROWSER.wait_for(f"window.tessavineStats.ticks[0] > {after['ticks'][0] + 5}")
+
+    def test_catch_up_after_a_stall_is_bounded(self):
+        # The page's main thread held for three seconds, as a throttled page
+        # may be: the next turn delivers at most the grid's second of
+        # backlog, and the timers go on.
+        before = BROWSER.evaluate("(function() { var before = window.tessavineStats;"
+                                  " var start = performance.now(); while (performance.now() - start < 3000) {}"
+                                  " return before; })()")
+        self.assert_catch_up_bounded(before)
+
+    def test_catch_up_after_the_page_was_hidden_is_bounded(self):
+        # Another tab in front hides the page, which then draws no frames.
+        before = stats()
+        other = BROWSER.call("Target.createTarget", url="about:blank")["targetId"]
+        BROWSER.wait_for("document.visibilityState == 'hidden'")
+        hidden = stats()["frames"]
+        time.sleep(3)
+        self.assertEqual(stats()["frames"], hidden, "a hidden page drew frames")
+        BROWSER.call("Target.closeTarget", targetId=other)
+        BROWSER.call("Page.bringToFront")
+        BROWSER.wait_for("document.visibilityState == 'visible'")
+        self.assertGreater(stats()["clock"] - before["clock"], 2500)
+        self.assert_catch_up_bounded(before)
+
+
+class MessageBoxes(unittest.TestCase):
+    def box(self):
+        BROWSER.wait_for("document.querySelector('.message-box')")
+        return BROWSER.evaluate("[document.querySelector('.message-box-caption').textContent, "
+                                "document.querySelector('.message-box-text').textContent]")
+
+    def test_broken_texture_shows_its_box_over_the_running_scene(self):
+        BROWSER.open(page_url(site="site-broken-moon"))
+        self.assertEqual(self.box(), ["Error", "Unknown DIB file format."])
+        frames = stats()["frames"]
+        BROWSER.wait_for(f"window.tessavineStats.frames > {frames + 5}")
+        BROWSER.evaluate("document.querySelector('.message-box-ok').click(); true")
+        self.assertFalse(BROWSER.evaluate("!!document.querySelector('.message-box')"))
+
+    def test_without_webgl_the_start_up_box_names_the_call(self):
+        with Browser(640, 480, extra_flags=["--disable-webgl"]) as browser:
+            browser.open(page_url())
+            browser.wait_for("document.querySelector('.message-box')")
+            box = browser.evaluate("[document.querySelector('.message-box-caption').textContent, "
+                                   "document.querySelector('.message-box-text').textContent]")
+            self.assertEqual(box, ["bah.", "wglMakeCurrent()"])
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Package(unittest.TestCase):
+    """The zip: one folder that works from the disk and from a server."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tessavine-web-zip-")
+        with zipfile.ZipFile(ZIP) as archive:
+            self.total = sum(info.file_size for info in archive.infolist())
+            archive.extractall(self.folder)
+        (self.root,) = os.listdir(self.folder)
+        self.root = os.path.join(self.folder, self.root)
+
+    def tearDown(self):
+        import shutil
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def draws_the_scene(self, url):
+        BROWSER.open(url + "?replay=320x240&ms=4000")
+        BROWSER.wait_for("window.tessavineFrame")
+        width, height, rgb, _ = BROWSER.frame()
+        _, _, own = read_png(os.path.join(WEB_GOLDEN_DIR, "all_on_4s.png"))
+        outliers, _ = compare(rgb, own)
+        self.assertLessEqual(outliers, GOLDEN_OUTLIER_SHARE * width * height)
+        BROWSER.open(url)
+        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 10")
+
+    def test_holds_the_page_under_a_megabyte(self):
+        self.assertEqual(sorted(os.listdir(self.root)),
+                         ["LICENSE.txt", "favicon.png", "index.html", "tessavine.js"])
+        self.assertLess(self.total, 1 << 20)
+
+    def test_opened_from_the_folder(self):
+        self.draws_the_scene("file://" + os.path.join(self.root, "index.html"))
+
+    def test_served_by_a_static_server(self):
+        handler = lambda *args: QuietHandler(*args, directory=self.root)  # noqa: E731
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            self.draws_the_scene(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+        finally:
+            server.shutdown()
+            server.server_close()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    ZIP = os.path.abspath(sys.argv.pop(1))
+    BROWSER = Browser(640, 480)
+    try:
+        result = unittest.main(exit=False, verbosity=2).result
+    finally:
+        BROWSER.close()
+    sys.exit(0 if result.wasSuccessful() else 1)
