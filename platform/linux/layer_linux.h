@@ -12,11 +12,14 @@
 //                        timers and the waiting
 //   ../timer_grid.cpp    the timers' grid (shared with every back-end)
 //   clock_posix.cpp      the monotonic clock
-// files_posix.cpp and dib_convert.cpp stand alone. A lower file reaches a
+// The file mapping and the bitmap conversion (../files_posix.cpp,
+// ../dib_convert.cpp) are shared with the web back-end and stand alone. A
+// lower file reaches a
 // higher one only through a table the higher one hands it: a kind of window
 // (LayerWindowKind) or an event source (LayerEventSource).
 #pragma once
 
+#include "platform/device_context.h"
 #include "platform/platform.h"
 
 #include <vector>
@@ -56,13 +59,6 @@ struct LayerWindow {
     WNDPROC procedure;
     int pixelFormat;  // 0 until SetPixelFormat fixes one
     void* native;     // the kind's own record of the window
-};
-
-// A window's drawing surface, or, with window none, a memory device context
-// that holds a selected bitmap (dib_convert.cpp).
-struct LayerDeviceContext {
-    LayerWindow* window;
-    HGDIOBJ selected;
 };
 
 struct LayerRenderContext {

@@ -13,11 +13,12 @@
 //   ../timer_grid.cpp    the timers' grid (shared with every back-end)
 //   clock_web.cpp        the monotonic clock (emscripten_get_now)
 // gl_subset.cpp (OpenGL 1.1 and GLU over WebGL 1) stands alone below the
-// window; ../linux/files_posix.cpp and ../linux/dib_convert.cpp serve the
-// reader on emscripten's file system as on Linux. A lower file reaches a
+// window; ../files_posix.cpp and ../dib_convert.cpp, shared with Linux, serve
+// the reader on emscripten's file system. A lower file reaches a
 // higher one only through a table the higher one hands it.
 #pragma once
 
+#include "platform/device_context.h"
 #include "platform/platform.h"
 
 // What the canvas window does for the calls that work on any window.
@@ -30,13 +31,6 @@ struct LayerWindow {
     const LayerWindowKind* kind;
     WNDPROC procedure;
     int pixelFormat;  // 0 until SetPixelFormat fixes one
-};
-
-// A window's drawing surface, or, with window none, a memory device context
-// that holds a selected bitmap (../linux/dib_convert.cpp).
-struct LayerDeviceContext {
-    LayerWindow* window;
-    HGDIOBJ selected;
 };
 
 struct LayerRenderContext {

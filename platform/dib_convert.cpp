@@ -20,7 +20,7 @@
 // end of line past the last row ends the decoding, and so does running out of
 // data without an end-of-bitmap code.
 // Pixels the data never reaches are left as they were: black in a new section.
-#include "platform/linux/layer_linux.h"
+#include "platform/device_context.h"
 #include "platform/platform_test.h"
 
 #include <array>
