@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the test passes of scripts/test.sh (the optimised build, the Windows
-# build under Wine and the sanitizer build) RUNS times in a row (5 by default)
+# build under Wine, the web page in the browsers and the sanitizer build) RUNS times in a row (5 by default)
 # while two processes keep both processors busy, and stops at the first
 # failure: a check that the suite does not depend on the machine being idle.
 # Builds first, as the test command does; the fuzzing stage is left out.
@@ -13,10 +13,12 @@ runs=${1:-5}
 scripts/install-deps.sh test
 jobs="$(nproc)"
 . scripts/test-env.sh
-for preset in ci windows asan; do
+for preset in ci windows web asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
 done
+cmake --build --preset web -j"$jobs" --target tessavine_broken_moon
+web_zip="$(scripts/package-web.sh | tail -n 1)"
 
 spinners=()
 stop_spinners() {
@@ -43,6 +45,13 @@ for run in $(seq "$runs"); do
     exit 1
   }
   grep "tests passed" "build/busy-run-$run-windows.log"
+  echo "== busy run $run of $runs: web page in the browsers"
+  with_display /usr/bin/python3 tests/web/web_test.py build/web "$web_zip" >"build/busy-run-$run-web.log" 2>&1 || {
+    tail -40 "build/busy-run-$run-web.log"
+    echo "busy run $run failed (web page): build/busy-run-$run-web.log"
+    exit 1
+  }
+  tail -n 3 "build/busy-run-$run-web.log"
   echo "== busy run $run of $runs: sanitizers"
   (
     sanitizer_environment
