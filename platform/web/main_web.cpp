@@ -12,6 +12,11 @@
 //   press=N              when the keys go down (none without it)
 //   keys=K,K,...         their virtual-key codes
 //   first=1              the very first frame, as the set-up leaves the state
+//   held=1               the keys come from the page's own way in (keyboard,
+//                        clicks on the icons) instead: the timeline waits at
+//                        the press until they are all held, and goes on with
+//                        them held, so the first switch poll after the press
+//                        takes them as the offscreen tool's does
 // With ?floor=1 the page runs as usual but its frames only clear: the floor
 // the frame-rate benchmark sets the scene beside.
 #include "platform/web/layer_web.h"
@@ -55,10 +60,14 @@ EM_JS(void, PublishFrame, (const std::uint8_t* rgb, int width, int height, doubl
     window.tessavineFrame = {width: width, height: height, rgb: btoa(text), milliseconds: milliseconds};
 });
 
+EM_JS(void, PublishHeldKeys, (const int* held, int count), {
+    window.tessavineHeld = Array.from(HEAP32.subarray(held >> 2, (held >> 2) + count));
+});
+
 EM_JS(void, PublishFrameStats, (double clock, double frames, double renderMs, const double* ticks,
-                                const double* bursts), {
+                                const double* bursts, double longestGap), {
     window.tessavineStats = {
-        clock: clock, frames: frames, renderMs: renderMs,
+        clock: clock, frames: frames, renderMs: renderMs, longestGap: longestGap,
         ticks: [HEAPF64[ticks >> 3], HEAPF64[(ticks >> 3) + 1], HEAPF64[(ticks >> 3) + 2]],
         bursts: [HEAPF64[bursts >> 3], HEAPF64[(bursts >> 3) + 1], HEAPF64[(bursts >> 3) + 2]]
     };
@@ -78,8 +87,10 @@ constexpr ReplayTimer REPLAY_TIMERS[] = {
 double g_frames;
 double g_renderMs;
 double g_ticks[3];
-double g_bursts[3];  // the most ticks of each timer one turn has handled
-bool g_floorOnly;    // ?floor=1: frames that only clear, the benchmark's floor
+double g_bursts[3];   // the most ticks of each timer one turn has handled
+double g_lastTurn;    // when the last turn began, in ms on the page's clock
+double g_longestGap;  // the longest time from one turn to the next
+bool g_floorOnly;     // ?floor=1: frames that only clear, the benchmark's floor
 
 // The page's own record of the ticks it handed on, for the tests' count.
 LRESULT CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -137,6 +148,9 @@ EM_BOOL OnClick(int type, const EmscriptenMouseEvent* event, void*) {
 }
 
 void FrameTurn() {
+    const double turn = emscripten_get_now();
+    if (g_frames > 0) g_longestGap = std::max(g_longestGap, turn - g_lastTurn);
+    g_lastTurn = turn;
     MSG message{};
     double before[3];
     std::memcpy(before, g_ticks, sizeof before);
@@ -154,7 +168,7 @@ void FrameTurn() {
     SwapBuffers(g_deviceContext);
     g_renderMs += emscripten_get_now() - start;
     g_frames += 1;
-    PublishFrameStats(start, g_frames, g_renderMs, g_ticks, g_bursts);
+    PublishFrameStats(start, g_frames, g_renderMs, g_ticks, g_bursts, g_longestGap);
 }
 
 void RunTimeline(int fromMs, int toMs) {
@@ -165,7 +179,13 @@ void RunTimeline(int fromMs, int toMs) {
     }
 }
 
-LRESULT ReplayWindowProc(HWND, UINT, WPARAM, LPARAM) {
+// The replay's ticks go straight to the scene; only the keys of a held
+// replay come through the window.
+bool g_replayHeld;
+
+LRESULT ReplayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_replayHeld && (message == WM_KEYDOWN || message == WM_KEYUP))
+        return SceneWindowProc(window, message, wParam, lParam);
     return 0;
 }
 
@@ -178,14 +198,48 @@ void PublishBackBuffer(int width, int height, double milliseconds) {
     PublishFrame(topDown.data(), width, height, milliseconds);
 }
 
+int g_replayNow;  // the replay's simulated time, in ms
+int g_replayEnd;  // when its frame is drawn
+int g_replayKeys[4];
+
+// The rest of the timeline, then its frame, published.
+void FinishReplay() {
+    RunTimeline(g_replayNow, g_replayEnd);
+    RECT client{};
+    GetClientRect(g_window, &client);
+    const double start = emscripten_get_now();
+    RenderFrame();
+    const double milliseconds = emscripten_get_now() - start;
+    PublishBackBuffer(client.right, client.bottom, milliseconds);
+}
+
+// A held replay's turn: the keys that have come in handed to the scene; once
+// all of the replay's keys are down, the timeline goes on with them held.
+void WaitForHeldKeys() {
+    MSG message{};
+    while (HandleWaitingMessage(&message)) {
+    }
+    int held[4];
+    bool allHeld = true;
+    for (int index = 0; index < 4; index++) {
+        const int key = g_replayKeys[index];
+        held[index] = key > 0 && key < KEY_COUNT ? g_keys[key] : 0;
+        if (key > 0 && held[index] == 0) allHeld = false;
+    }
+    PublishHeldKeys(held, 4);
+    if (!allHeld) return;
+    emscripten_cancel_main_loop();
+    FinishReplay();
+}
+
 // The scene from its start values, the timeline's ticks straight into the
 // window procedure, as the offscreen tool plays it.
 void RunReplay() {
     const int width = UrlNumber("replay", 0, 320);
     const int height = UrlNumber("replay", 1, 240);
-    const int ms = UrlNumber("ms", 0, 0);
     const int pressMs = UrlNumber("press", 0, -1);
     const bool firstFrame = UrlNumber("first", 0, 0) == 1;
+    g_replayHeld = UrlNumber("held", 0, 0) == 1;
 
     ResetSceneState();
     InitSceneData();
@@ -210,20 +264,22 @@ void RunReplay() {
         RenderFrame();
         SwapBuffers(g_deviceContext);
     }
-    int now = 0;
+    g_replayEnd = UrlNumber("ms", 0, 0);
+    g_replayNow = 0;
     if (pressMs >= 0) {
         RunTimeline(0, pressMs);
-        now = pressMs;
-        for (int index = 0; index < 4; index++) {
-            const int key = UrlNumber("keys", index, 0);
+        g_replayNow = pressMs;
+        for (int index = 0; index < 4; index++) g_replayKeys[index] = UrlNumber("keys", index, 0);
+        if (g_replayHeld) {
+            emscripten_set_click_callback("#canvas", nullptr, EM_FALSE, OnClick);
+            emscripten_set_main_loop(WaitForHeldKeys, 0, 0);
+            return;
+        }
+        for (int key : g_replayKeys) {
             if (key > 0) SceneWindowProc(nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
         }
     }
-    RunTimeline(now, ms);
-    const double start = emscripten_get_now();
-    RenderFrame();
-    const double milliseconds = emscripten_get_now() - start;
-    PublishBackBuffer(client.right, client.bottom, milliseconds);
+    FinishReplay();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 """Browsers for the web page's tests, each on a private profile: headless
 Chromium driven through the DevTools protocol, and Firefox ESR through
-WebDriver BiDi. Both open a page, evaluate script in it and read the frames
-the page publishes; Chromium also sends keys and clicks and takes
-screenshots."""
+WebDriver BiDi. Both open a page, evaluate script in it, read the frames
+the page publishes and send keys and clicks through the browser's own input;
+Chromium also takes screenshots."""
 
 import base64
 import json
@@ -128,6 +128,22 @@ class Browser(PageDriver):
         self.call("Page.navigate", url=url)
         self.wait_for("document.readyState === 'complete'")
 
+    def hold_keys(self, keys):
+        """Presses keys, given as (virtual-key code, name), and keeps them
+        down."""
+        for code, name in keys:
+            self.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=code, key=name,
+                      code=name)
+
+    def release_keys(self, keys):
+        for code, name in keys:
+            self.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=code, key=name, code=name)
+
+    def click(self, x, y):
+        """A left click at a point of the page, in CSS pixels."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as f:
@@ -142,13 +158,20 @@ class Browser(PageDriver):
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+# WebDriver's code points for the keys the tests press.
+WEBDRIVER_KEYS = {"F1": "\ue031", "F2": "\ue032", "F3": "\ue033", "F4": "\ue034", "a": "a"}
+
+
 class Firefox(PageDriver):
     """One Firefox ESR process with one page, on the X display in DISPLAY:
     headless Firefox has no WebGL here (it finds no GL driver), on a display
     it draws WebGL with Mesa's llvmpipe."""
 
-    def __init__(self, width=640, height=480):
+    def __init__(self, width=640, height=480, preferences=None):
         self.profile = tempfile.mkdtemp(prefix="tessavine-firefox-")
+        with open(os.path.join(self.profile, "user.js"), "w") as f:
+            for name, value in (preferences or {}).items():
+                f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.process = subprocess.Popen(
             ["firefox-esr", "--no-remote", "--profile", self.profile, "--remote-debugging-port=0",
              f"--width={width}", f"--height={height}"],
@@ -163,7 +186,8 @@ class Firefox(PageDriver):
             end_process(self.process)
             raise RuntimeError("firefox gave no WebDriver BiDi port")
         # Firefox goes on writing to its output: someone must read it.
-        threading.Thread(target=lambda: [None for _ in self.process.stdout], daemon=True).start()
+        self.reader = threading.Thread(target=lambda: [None for _ in self.process.stdout], daemon=True)
+        self.reader.start()
         self.socket = websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=120,
                                                   suppress_origin=True)
         self.next_id = 0
@@ -192,6 +216,24 @@ class Firefox(PageDriver):
     def open(self, url):
         self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
+    def hold_keys(self, keys):
+        """Presses keys, given as (virtual-key code, name), and keeps them
+        down until release_keys."""
+        actions = [{"type": "keyDown", "value": WEBDRIVER_KEYS[name]} for _, name in keys]
+        self.call("input.performActions", context=self.context,
+                  actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def release_keys(self, keys):
+        self.call("input.releaseActions", context=self.context)
+
+    def click(self, x, y):
+        """A left click at a point of the page, in CSS pixels."""
+        actions = [{"type": "pointerMove", "x": int(round(x)), "y": int(round(y))},
+                   {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
+        self.call("input.performActions", context=self.context,
+                  actions=[{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                            "actions": actions}])
+
     def close(self):
         try:
             self.call("browser.close")
@@ -202,4 +244,6 @@ class Firefox(PageDriver):
         except OSError:
             pass
         end_process(self.process)
+        self.reader.join(timeout=10)
+        self.process.stdout.close()
         shutil.rmtree(self.profile, ignore_errors=True)

@@ -1,6 +1,6 @@
-"""The web page in headless Chromium: the golden frames, replayed on the
-offscreen tool's timeline, against the Linux build's goldens and the page's
-own; the keys; the timers; the message boxes.
+"""The web page in headless Chromium and in Firefox ESR: the golden frames,
+replayed on the offscreen tool's timeline, against the Linux build's goldens
+and the page's own; the keys and clicks; the timers; the message boxes.
 
     /usr/bin/python3 tests/web/web_test.py BUILD_DIR ZIP
 
@@ -53,6 +53,19 @@ GOLDEN_CASES = [
 BUILD = None
 ZIP = None
 BROWSER = None
+FIREFOX = None
+
+
+def shared_firefox():
+    """One Firefox for all the tests that run in it, started on first use."""
+    global FIREFOX
+    if FIREFOX is None:
+        FIREFOX = Firefox(640, 480)
+    return FIREFOX
+
+
+ON_DISPLAY = os.environ.get("DISPLAY")
+NEEDS_DISPLAY = "Firefox has WebGL only on an X display (run under Xvfb)"
 
 
 def page_url(query="", site="site"):
@@ -146,7 +159,7 @@ class GoldenFrames(unittest.TestCase):
                 self.assertTrue(first == second, "two replays of the same timeline differ")
 
 
-@unittest.skipUnless(os.environ.get("DISPLAY"), "Firefox has WebGL only on an X display (run under Xvfb)")
+@unittest.skipUnless(ON_DISPLAY, NEEDS_DISPLAY)
 class FirefoxFrames(unittest.TestCase):
     """Firefox ESR on an X display draws WebGL with Mesa's llvmpipe, the
     rasteriser the Linux goldens come from: its frames must match them within
@@ -154,11 +167,7 @@ class FirefoxFrames(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.firefox = Firefox(640, 480)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.firefox.close()
+        cls.firefox = shared_firefox()
 
     def test_frames_match_the_linux_goldens(self):
         for case in GOLDEN_CASES:
@@ -194,6 +203,78 @@ def icon_centres(width, height):
         centres.append(((x + 1) / 2 * width, (1 - y) / 2 * height))
     half = 0.05 * focal / aspect / 2 * width * 0.5, 0.05 * focal / 2 * height * 0.5
     return centres, half
+
+
+SWITCH_KEYS = [(VK_F1 + offset, f"F{offset + 1}") for offset in range(4)]
+ALL_OFF = next(case for case in GOLDEN_CASES if case[0] == "all_off_7s")
+NOTE_PREVENTED = ("(function() { window.prevented = {}; window.addEventListener('keydown', "
+                  "function(e) { window.prevented[e.keyCode] = e.defaultPrevented; }); return true; })()")
+
+
+class HeldSwitches:
+    """F1-F4 through the browser's own input, and clicks on the icons, on the
+    all-off golden case's timeline: the replay waits at the press until the
+    page holds all four keys and goes on with them held, so its frame is the
+    all-off golden only if each key (or click) reached the scene as its own
+    switch and lasted until the switch poll took it."""
+
+    # (directory, share of pixels allowed beyond the per-channel tolerance)
+    goldens = []
+
+    def held_replay(self, press, release):
+        browser = self.browser
+        name, width, height, ms, press_ms, keys, first = ALL_OFF
+        browser.open(page_url(replay_query(width, height, ms, press_ms, keys, first) + "&held=1"))
+        browser.wait_for("window.tessavineHeld")
+        browser.evaluate(NOTE_PREVENTED)
+        left, top = browser.evaluate("[canvas.getBoundingClientRect().left, canvas.getBoundingClientRect().top]")
+        press(left, top, width, height)
+        try:
+            browser.wait_for("window.tessavineFrame", timeout=20)
+        except TimeoutError:
+            self.fail(f"the page holds {browser.evaluate('window.tessavineHeld')} of F1-F4: not every "
+                      "switch reached the scene")
+        finally:
+            release()
+        frame_width, frame_height, rgb, _ = browser.frame()
+        self.assertEqual((frame_width, frame_height), (width, height))
+        for directory, share in self.goldens:
+            _, _, golden = read_png(os.path.join(directory, name + ".png"))
+            outliers, worst = compare(rgb, golden)
+            if outliers > share * width * height:
+                self.fail(f"{outliers} of {width * height} pixels differ from {directory}/{name}.png by more "
+                          f"than {GOLDEN_TOLERANCE} (worst {worst}); the frame is in "
+                          f"{keep_failing_frame(name + '_held', width, height, rgb)}")
+
+    def test_held_keys_switch_every_element_off(self):
+        self.held_replay(lambda *_: self.browser.hold_keys(SWITCH_KEYS),
+                         lambda: self.browser.release_keys(SWITCH_KEYS))
+        prevented = self.browser.evaluate("window.prevented")
+        for code, name in SWITCH_KEYS:
+            self.assertTrue(prevented.get(str(code)), f"{name}'s default action not prevented")
+
+    def test_clicks_on_the_icons_switch_every_element_off(self):
+        def click_icons(left, top, width, height):
+            for x, y in icon_centres(width, height)[0]:
+                self.browser.click(left + x, top + y)
+
+        self.held_replay(click_icons, lambda: None)
+
+
+class HeldSwitchesInChromium(HeldSwitches, unittest.TestCase):
+    goldens = [(LINUX_GOLDEN_DIR, LINUX_OUTLIER_SHARE), (WEB_GOLDEN_DIR, GOLDEN_OUTLIER_SHARE)]
+
+    def setUp(self):
+        self.browser = BROWSER
+
+
+@unittest.skipUnless(ON_DISPLAY, NEEDS_DISPLAY)
+class HeldSwitchesInFirefox(HeldSwitches, unittest.TestCase):
+    # Firefox draws with llvmpipe, as the Linux goldens were.
+    goldens = [(LINUX_GOLDEN_DIR, GOLDEN_OUTLIER_SHARE)]
+
+    def setUp(self):
+        self.browser = shared_firefox()
 
 
 class LivePage(unittest.TestCase):
@@ -307,17 +388,21 @@ def stats():
 TIMER_PERIODS_MS = [15, 30, 50]
 
 
-class Timers(unittest.TestCase):
+class TimerChecks:
     """The three timers on the page's clock, against their nominal rate."""
 
     def setUp(self):
-        BROWSER.open(page_url())
-        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 3")
+        self.browser = self.driver()
+        self.browser.open(page_url())
+        self.browser.wait_for("window.tessavineStats && window.tessavineStats.frames > 3")
+
+    def stats(self):
+        return self.browser.evaluate("window.tessavineStats")
 
     def test_ticks_over_ten_seconds_keep_their_rate(self):
-        before = stats()
-        BROWSER.wait_for(f"window.tessavineStats.clock >= {before['clock'] + 10000}", timeout=30)
-        after = stats()
+        before = self.stats()
+        self.browser.wait_for(f"window.tessavineStats.clock >= {before['clock'] + 10000}", timeout=30)
+        after = self.stats()
         elapsed = after["clock"] - before["clock"]
         for timer, period in enumerate(TIMER_PERIODS_MS):
             ticks = after["ticks"][timer] - before["ticks"][timer]
@@ -326,62 +411,118 @@ class Timers(unittest.TestCase):
             self.assertLessEqual(abs(ticks - nominal), 0.01 * nominal)
 
     def assert_catch_up_bounded(self, before):
-        BROWSER.wait_for(f"window.tessavineStats.frames > {before['frames'] + 2}")
-        after = stats()
+        self.browser.wait_for(f"window.tessavineStats.frames > {before['frames'] + 2}")
+        after = self.stats()
         for timer, period in enumerate(TIMER_PERIODS_MS):
             burst = after["bursts"][timer]
             print(f"  timer {timer + 1}: at most {burst:.0f} ticks in one turn afterwards "
                   f"(at most {before['bursts'][timer]:.0f} before)", flush=True)
-            # The backlog limit, give or take the ticks of one frame.
+            # The backlog limit, give or take the ticks of one frame; after
+            # a gap between turns shorter than the limit, all of that gap.
             self.assertLessEqual(burst, 1000 / period + 2)
-            self.assertGreaterEqual(burst, 1000 / period - 1)
-        BROWSER.wait_for(f"window.tessavineStats.ticks[0] > {after['ticks'][0] + 5}")
+            self.assertGreaterEqual(burst, min(1000, after["longestGap"]) / period - 1)
+        self.browser.wait_for(f"window.tessavineStats.ticks[0] > {after['ticks'][0] + 5}")
 
     def test_catch_up_after_a_stall_is_bounded(self):
         # The page's main thread held for three seconds, as a throttled page
         # may be: the next turn delivers at most the grid's second of
         # backlog, and the timers go on.
-        before = BROWSER.evaluate("(function() { var before = window.tessavineStats;"
-                                  " var start = performance.now(); while (performance.now() - start < 3000) {}"
-                                  " return before; })()")
+        before = self.browser.evaluate("(function() { var before = window.tessavineStats;"
+                                       " var start = performance.now(); while (performance.now() - start < 3000) {}"
+                                       " return before; })()")
         self.assert_catch_up_bounded(before)
+        self.assertGreaterEqual(self.stats()["longestGap"], 3000)
 
     def test_catch_up_after_the_page_was_hidden_is_bounded(self):
         # Another tab in front hides the page, which then draws no frames.
-        before = stats()
-        other = BROWSER.call("Target.createTarget", url="about:blank")["targetId"]
-        BROWSER.wait_for("document.visibilityState == 'hidden'")
-        hidden = stats()["frames"]
-        time.sleep(3)
-        self.assertEqual(stats()["frames"], hidden, "a hidden page drew frames")
+        before = self.stats()
+        other = self.open_other_tab()
+        try:
+            self.browser.wait_for("document.visibilityState == 'hidden'")
+            hidden = self.stats()["frames"]
+            time.sleep(3)
+            if self.hidden_page_stops:
+                self.assertEqual(self.stats()["frames"], hidden, "a hidden page drew frames")
+        finally:
+            self.close_other_tab(other)
+        self.browser.wait_for("document.visibilityState == 'visible'")
+        self.assertGreater(self.stats()["clock"] - before["clock"], 2500)
+        self.assert_catch_up_bounded(before)
+        if self.hidden_page_stops:
+            self.assertGreater(self.stats()["longestGap"], 2500)
+
+
+class Timers(TimerChecks, unittest.TestCase):
+    # Chromium draws no frames for a hidden page.
+    hidden_page_stops = True
+
+    def driver(self):
+        return BROWSER
+
+    def open_other_tab(self):
+        return BROWSER.call("Target.createTarget", url="about:blank")["targetId"]
+
+    def close_other_tab(self, other):
         BROWSER.call("Target.closeTarget", targetId=other)
         BROWSER.call("Page.bringToFront")
-        BROWSER.wait_for("document.visibilityState == 'visible'")
-        self.assertGreater(stats()["clock"] - before["clock"], 2500)
-        self.assert_catch_up_bounded(before)
 
 
-class MessageBoxes(unittest.TestCase):
-    def box(self):
-        BROWSER.wait_for("document.querySelector('.message-box')")
-        return BROWSER.evaluate("[document.querySelector('.message-box-caption').textContent, "
+@unittest.skipUnless(ON_DISPLAY, NEEDS_DISPLAY)
+class TimersInFirefox(TimerChecks, unittest.TestCase):
+    # Firefox goes on drawing a hidden page, about once a second and less
+    # often the longer it stays hidden (measured here: turns 1, 1 and 2 s
+    # apart), so its catch-up comes in steps of at most the limit while the
+    # page is hidden, and there are frames to see then.
+    hidden_page_stops = False
+
+    def driver(self):
+        return shared_firefox()
+
+    def open_other_tab(self):
+        return self.browser.call("browsingContext.create", type="tab")["context"]
+
+    def close_other_tab(self, other):
+        self.browser.call("browsingContext.close", context=other)
+        self.browser.call("browsingContext.activate", context=self.browser.context)
+
+
+class BoxChecks:
+    def box(self, browser):
+        browser.wait_for("document.querySelector('.message-box')")
+        return browser.evaluate("[document.querySelector('.message-box-caption').textContent, "
                                 "document.querySelector('.message-box-text').textContent]")
 
     def test_broken_texture_shows_its_box_over_the_running_scene(self):
-        BROWSER.open(page_url(site="site-broken-moon"))
-        self.assertEqual(self.box(), ["Error", "Unknown DIB file format."])
-        frames = stats()["frames"]
-        BROWSER.wait_for(f"window.tessavineStats.frames > {frames + 5}")
-        BROWSER.evaluate("document.querySelector('.message-box-ok').click(); true")
-        self.assertFalse(BROWSER.evaluate("!!document.querySelector('.message-box')"))
+        browser = self.driver()
+        browser.open(page_url(site="site-broken-moon"))
+        self.assertEqual(self.box(browser), ["Error", "Unknown DIB file format."])
+        # The box comes up during the start-up, before the first frame.
+        frames = browser.evaluate("window.tessavineStats ? window.tessavineStats.frames : 0")
+        browser.wait_for(f"window.tessavineStats.frames > {frames + 5}")
+        browser.evaluate("(document.querySelector('.message-box-ok').click(), true)")
+        self.assertFalse(browser.evaluate("!!document.querySelector('.message-box')"))
 
     def test_without_webgl_the_start_up_box_names_the_call(self):
-        with Browser(640, 480, extra_flags=["--disable-webgl"]) as browser:
+        with self.browser_without_webgl() as browser:
             browser.open(page_url())
-            browser.wait_for("document.querySelector('.message-box')")
-            box = browser.evaluate("[document.querySelector('.message-box-caption').textContent, "
-                                   "document.querySelector('.message-box-text').textContent]")
-            self.assertEqual(box, ["bah.", "wglMakeCurrent()"])
+            self.assertEqual(self.box(browser), ["bah.", "wglMakeCurrent()"])
+
+
+class MessageBoxes(BoxChecks, unittest.TestCase):
+    def driver(self):
+        return BROWSER
+
+    def browser_without_webgl(self):
+        return Browser(640, 480, extra_flags=["--disable-webgl"])
+
+
+@unittest.skipUnless(ON_DISPLAY, NEEDS_DISPLAY)
+class MessageBoxesInFirefox(BoxChecks, unittest.TestCase):
+    def driver(self):
+        return shared_firefox()
+
+    def browser_without_webgl(self):
+        return Firefox(640, 480, preferences={"webgl.disabled": True})
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -444,4 +585,6 @@ if __name__ == "__main__":
         result = unittest.main(exit=False, verbosity=2).result
     finally:
         BROWSER.close()
+        if FIREFOX is not None:
+            FIREFOX.close()
     sys.exit(0 if result.wasSuccessful() else 1)
