@@ -80,6 +80,7 @@ class Browser(PageDriver):
         port = self._wait_for_port()
         targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
         page = next(t for t in targets if t["type"] == "page")
+        self.width, self.height = width, height
         self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
                                                   suppress_origin=True)
         self.next_id = 0
@@ -143,6 +144,33 @@ class Browser(PageDriver):
         """A left click at a point of the page, in CSS pixels."""
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def double_click(self, x, y):
+        for count in (1, 2):
+            for kind in ("mousePressed", "mouseReleased"):
+                self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=count)
+
+    def tap(self, x, y):
+        """A touch and its end at a point of the page, in CSS pixels."""
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        try:
+            self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+            self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        finally:
+            self.call("Emulation.setTouchEmulationEnabled", enabled=False)
+
+    def set_viewport(self, width, height, ratio):
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=False)
+
+    def reset_viewport(self):
+        self.set_viewport(self.width, self.height, 1)
+
+    def screenshot_png(self, width, height):
+        """The top left width x height CSS pixels of the page, as PNG bytes."""
+        return base64.b64decode(self.call("Page.captureScreenshot", format="png",
+                                          clip={"x": 0, "y": 0, "width": width, "height": height,
+                                                "scale": 1})["data"])
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
@@ -226,13 +254,36 @@ class Firefox(PageDriver):
     def release_keys(self, keys):
         self.call("input.releaseActions", context=self.context)
 
+    def pointer(self, kind, x, y, presses):
+        actions = [{"type": "pointerMove", "x": int(round(x)), "y": int(round(y))}]
+        actions += [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}] * presses
+        self.call("input.performActions", context=self.context,
+                  actions=[{"type": "pointer", "id": kind, "parameters": {"pointerType": kind},
+                            "actions": actions}])
+
     def click(self, x, y):
         """A left click at a point of the page, in CSS pixels."""
-        actions = [{"type": "pointerMove", "x": int(round(x)), "y": int(round(y))},
-                   {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
-        self.call("input.performActions", context=self.context,
-                  actions=[{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
-                            "actions": actions}])
+        self.pointer("mouse", x, y, 1)
+
+    def double_click(self, x, y):
+        self.pointer("mouse", x, y, 2)
+
+    def tap(self, x, y):
+        """A touch and its end at a point of the page, in CSS pixels."""
+        self.pointer("touch", x, y, 1)
+
+    def set_viewport(self, width, height, ratio):
+        self.call("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height},
+                  devicePixelRatio=ratio)
+
+    def reset_viewport(self):
+        self.call("browsingContext.setViewport", context=self.context, viewport=None, devicePixelRatio=None)
+
+    def screenshot_png(self, width, height):
+        """The top left width x height CSS pixels of the page, as PNG bytes."""
+        return base64.b64decode(self.call("browsingContext.captureScreenshot", context=self.context,
+                                          clip={"type": "box", "x": 0, "y": 0, "width": width,
+                                                "height": height})["data"])
 
     def close(self):
         try:

@@ -277,42 +277,39 @@ class HeldSwitchesInFirefox(HeldSwitches, unittest.TestCase):
         self.browser = shared_firefox()
 
 
-class LivePage(unittest.TestCase):
+class LivePageChecks:
     """The page as a visitor opens it, on real timers."""
 
     def setUp(self):
-        BROWSER.open(page_url())
-        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 3")
-        self.width, self.height = BROWSER.evaluate("[canvas.width, canvas.height]")
-        BROWSER.evaluate("window.prevented = {}; window.addEventListener('keydown', "
-                         "function(e) { window.prevented[e.keyCode] = e.defaultPrevented; }); true")
+        self.browser = self.driver()
+        self.browser.open(page_url())
+        self.browser.wait_for("window.tessavineStats && window.tessavineStats.frames > 3")
+        self.width, self.height = self.browser.evaluate("[canvas.width, canvas.height]")
+        self.browser.evaluate(NOTE_PREVENTED)
 
     def switch_polls(self):
-        return BROWSER.evaluate("window.tessavineStats.ticks[2]")
+        return self.browser.evaluate("window.tessavineStats.ticks[2]")
 
     def wait_for_polls(self, count):
         seen = self.switch_polls()
-        BROWSER.wait_for(f"window.tessavineStats.ticks[2] >= {seen + count}")
+        self.browser.wait_for(f"window.tessavineStats.ticks[2] >= {seen + count}")
 
     def icon_brightness(self):
         """The mean brightness of the middle of each icon on the screen."""
         centres, (half_width, half_height) = icon_centres(self.width, self.height)
-        shot = BROWSER.call("Page.captureScreenshot", format="png",
-                            clip={"x": 0, "y": 0, "width": self.width, "height": int(centres[0][1] * 2),
-                                  "scale": 1})["data"]
         path = os.path.join(tempfile.gettempdir(), "tessavine_web_icons.png")
         with open(path, "wb") as f:
-            f.write(base64.b64decode(shot))
+            f.write(self.browser.screenshot_png(self.width, int(centres[0][1] * 2)))
         width, height, rgb = read_png(path)
         return [region_mean(width, rgb, int(x - half_width), int(y - half_height), int(x + half_width),
                             int(y + half_height)) for x, y in centres]
 
     def hold_key(self, vk, name):
-        BROWSER.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=vk, key=name, code=name)
+        self.browser.hold_keys([(vk, name)])
         # Held until the switch poll has seen it: a shorter tap is lost, as
         # on the desktop.
         self.wait_for_polls(2)
-        BROWSER.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=vk, key=name, code=name)
+        self.browser.release_keys([(vk, name)])
 
     def test_keys_and_clicks_switch_the_elements(self):
         bright = self.icon_brightness()
@@ -320,7 +317,7 @@ class LivePage(unittest.TestCase):
             self.hold_key(VK_F1 + offset, f"F{offset + 1}")
         self.wait_for_polls(1)
         dimmed = self.icon_brightness()
-        prevented = BROWSER.evaluate("window.prevented")
+        prevented = self.browser.evaluate("window.prevented")
         for offset in range(4):
             self.assertTrue(prevented.get(str(VK_F1 + offset)), f"F{offset + 1}'s default action not prevented")
             self.assertLess(dimmed[offset], 0.75 * bright[offset], f"icon {offset} not dimmed: {bright} {dimmed}")
@@ -329,8 +326,7 @@ class LivePage(unittest.TestCase):
         # A click on each icon switches its element on again.
         centres, _ = icon_centres(self.width, self.height)
         for x, y in centres:
-            for kind in ("mousePressed", "mouseReleased"):
-                BROWSER.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+            self.browser.click(x, y)
             self.wait_for_polls(2)
         again = self.icon_brightness()
         for offset in range(4):
@@ -339,46 +335,58 @@ class LivePage(unittest.TestCase):
     def test_canvas_follows_the_page_size_and_pixel_ratio(self):
         for width, height, ratio in [(800, 600, 1), (400, 300, 2)]:
             with self.subTest(size=(width, height, ratio)):
-                BROWSER.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                             deviceScaleFactor=ratio, mobile=False)
-                BROWSER.wait_for(f"canvas.width == Math.round(canvas.getBoundingClientRect().width * {ratio})"
-                                 f" && canvas.height == Math.round(canvas.getBoundingClientRect().height * {ratio})")
-                self.assertEqual(BROWSER.evaluate("canvas.clientWidth"), width)
-                frames = stats()["frames"]
-                BROWSER.wait_for(f"window.tessavineStats.frames > {frames + 2}")
+                self.browser.set_viewport(width, height, ratio)
+                self.browser.wait_for(f"canvas.width == Math.round(canvas.getBoundingClientRect().width * {ratio})"
+                                      f" && canvas.height == "
+                                      f"Math.round(canvas.getBoundingClientRect().height * {ratio})")
+                self.assertEqual(self.browser.evaluate("canvas.clientWidth"), width)
+                frames = self.browser.evaluate("window.tessavineStats.frames")
+                self.browser.wait_for(f"window.tessavineStats.frames > {frames + 2}")
                 if ratio == 1:
                     # The view follows the canvas (WM_SIZE): the icons are
                     # where the new size puts them.
-                    self.width, self.height = BROWSER.evaluate("[canvas.width, canvas.height]")
+                    self.width, self.height = self.browser.evaluate("[canvas.width, canvas.height]")
                     self.assertTrue(all(b > 40 for b in self.icon_brightness()))
-        BROWSER.call("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=1, mobile=False)
+        self.browser.reset_viewport()
 
     def test_a_tap_switches_and_a_double_click_toggles_full_screen(self):
         bright = self.icon_brightness()
         (x, y) = icon_centres(self.width, self.height)[0][1]
-        BROWSER.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-        try:
-            BROWSER.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
-            BROWSER.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-            self.wait_for_polls(2)
-        finally:
-            BROWSER.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        self.browser.tap(x, y)
+        self.wait_for_polls(2)
         dimmed = self.icon_brightness()
         self.assertLess(dimmed[1], 0.75 * bright[1], f"the tapped icon is not dimmed: {bright} {dimmed}")
         self.assertGreater(dimmed[0], 0.75 * bright[0], f"another icon is dimmed: {bright} {dimmed}")
 
+        if not self.full_screen_works:
+            return
         # Away from the icons: nothing switches, full screen goes on and off.
         for expected in (True, False):
-            for count in (1, 2):
-                for kind in ("mousePressed", "mouseReleased"):
-                    BROWSER.call("Input.dispatchMouseEvent", type=kind, x=self.width / 2, y=self.height / 2,
-                                 button="left", clickCount=count)
-            BROWSER.wait_for("!!document.fullscreenElement" if expected else "!document.fullscreenElement")
+            self.browser.double_click(self.width / 2, self.height / 2)
+            self.browser.wait_for("!!document.fullscreenElement" if expected else "!document.fullscreenElement")
 
     def test_other_keys_keep_their_default(self):
-        BROWSER.call("Input.dispatchKeyEvent", type="rawKeyDown", windowsVirtualKeyCode=65, key="a", code="KeyA")
-        BROWSER.call("Input.dispatchKeyEvent", type="keyUp", windowsVirtualKeyCode=65, key="a", code="KeyA")
-        self.assertIs(BROWSER.evaluate("window.prevented[65]"), False)
+        self.browser.hold_keys([(65, "a")])
+        self.browser.release_keys([(65, "a")])
+        self.assertIs(self.browser.evaluate("window.prevented[65]"), False)
+
+
+class LivePage(LivePageChecks, unittest.TestCase):
+    full_screen_works = True
+
+    def driver(self):
+        return BROWSER
+
+
+@unittest.skipUnless(ON_DISPLAY, NEEDS_DISPLAY)
+class LivePageInFirefox(LivePageChecks, unittest.TestCase):
+    # Firefox on the private Xvfb denies every request for full screen, even
+    # one from a script with user activation and untrusted requests allowed
+    # ("Fullscreen request denied"): there the double click is not checked.
+    full_screen_works = False
+
+    def driver(self):
+        return shared_firefox()
 
 
 def stats():
