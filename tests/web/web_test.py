@@ -11,7 +11,6 @@ TESSAVINE_UPDATE_GOLDENS=1 the page's own goldens (tests/web/golden/) are
 written instead of compared: look at them before committing them.
 """
 
-import base64
 import http.server
 import math
 import os
