@@ -537,10 +537,11 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Package(unittest.TestCase):
+class PackageChecks:
     """The zip: one folder that works from the disk and from a server."""
 
     def setUp(self):
+        self.browser = self.driver()
         self.folder = tempfile.mkdtemp(prefix="tessavine-web-zip-")
         with zipfile.ZipFile(ZIP) as archive:
             self.total = sum(info.file_size for info in archive.infolist())
@@ -553,19 +554,14 @@ class Package(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def draws_the_scene(self, url):
-        BROWSER.open(url + "?replay=320x240&ms=4000")
-        BROWSER.wait_for("window.tessavineFrame")
-        width, height, rgb, _ = BROWSER.frame()
-        _, _, own = read_png(os.path.join(WEB_GOLDEN_DIR, "all_on_4s.png"))
-        outliers, _ = compare(rgb, own)
+        self.browser.open(url + "?replay=320x240&ms=4000")
+        self.browser.wait_for("window.tessavineFrame")
+        width, height, rgb, _ = self.browser.frame()
+        _, _, golden = read_png(os.path.join(self.golden_dir, "all_on_4s.png"))
+        outliers, _ = compare(rgb, golden)
         self.assertLessEqual(outliers, GOLDEN_OUTLIER_SHARE * width * height)
-        BROWSER.open(url)
-        BROWSER.wait_for("window.tessavineStats && window.tessavineStats.frames > 10")
-
-    def test_holds_the_page_under_a_megabyte(self):
-        self.assertEqual(sorted(os.listdir(self.root)),
-                         ["LICENSE.txt", "favicon.png", "index.html", "tessavine.js"])
-        self.assertLess(self.total, 1 << 20)
+        self.browser.open(url)
+        self.browser.wait_for("window.tessavineStats && window.tessavineStats.frames > 10")
 
     def test_opened_from_the_folder(self):
         self.draws_the_scene("file://" + os.path.join(self.root, "index.html"))
@@ -580,6 +576,27 @@ class Package(unittest.TestCase):
         finally:
             server.shutdown()
             server.server_close()
+
+
+class Package(PackageChecks, unittest.TestCase):
+    golden_dir = WEB_GOLDEN_DIR
+
+    def driver(self):
+        return BROWSER
+
+    def test_holds_the_page_under_a_megabyte(self):
+        self.assertEqual(sorted(os.listdir(self.root)),
+                         ["LICENSE.txt", "favicon.png", "index.html", "tessavine.js"])
+        self.assertLess(self.total, 1 << 20)
+
+
+@unittest.skipUnless(ON_DISPLAY, NEEDS_DISPLAY)
+class PackageInFirefox(PackageChecks, unittest.TestCase):
+    # Firefox draws with llvmpipe, as the Linux goldens were.
+    golden_dir = LINUX_GOLDEN_DIR
+
+    def driver(self):
+        return shared_firefox()
 
 
 if __name__ == "__main__":
