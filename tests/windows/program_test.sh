@@ -23,7 +23,10 @@ case_name=$1
 program=$2
 textures=$3
 scratch=$4
-reference_tool=${5:-}
+# The exit code as Windows gives it (exit_code.cpp): Wine's own process
+# status is SIGKILL's when tearing it down takes long on a busy machine.
+exit_code_tool=$5
+reference_tool=${6:-}
 
 fail() {
     echo "program_test.sh $case_name: $*; the screen is in $scratch/failure.png" >&2
@@ -106,8 +109,15 @@ icon_looks_as() {
 }
 
 start_program() {
-    WINEDEBUG=+msgbox wine "$program" >"$scratch/wine.log" 2>&1 &
+    rm -f "$scratch/exit-code"
+    WINEDEBUG=+msgbox wine "$exit_code_tool" "Z:$(echo "$scratch/exit-code" | tr / '\\')" \
+        "Z:$(echo "$program" | tr / '\\')" >"$scratch/wine.log" 2>&1 &
     pid=$!
+}
+
+# The code the program ended with, once it has.
+exit_code() {
+    cat "$scratch/exit-code" 2>/dev/null || echo "none"
 }
 
 # The boxes' texts, as Wine's message box reports them.
@@ -131,8 +141,8 @@ close_and_expect() {
     answer_box Thanks.
     wait_until 30000 "the program to end" program_ended
     wait "$pid"
-    status=$?
-    [ "$status" -eq "$1" ] || fail "exit code $status, not $1"
+    status=$(exit_code)
+    [ "$status" = "$1" ] || fail "exit code $status, not $1"
     pid=
 }
 
@@ -220,9 +230,8 @@ no_opengl)
     [ "$(box_texts)" = "ChoosePixelFormat()" ] || fail "the start-up box said: $(box_texts)"
     wait_until 30000 "the program to end" program_ended
     wait "$pid"
-    status=$?
-    # -1, as a process's exit status on this side.
-    [ "$status" -eq 255 ] || fail "exit code $status, not -1 (255)"
+    status=$(exit_code)
+    [ "$status" = -1 ] || fail "exit code $status, not -1"
     pid=
     ;;
 *)

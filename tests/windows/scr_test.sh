@@ -43,6 +43,9 @@ screensaver_built=$2
 host=$3
 textures=$4
 scratch=$5
+# The exit code as Windows gives it (exit_code.cpp): Wine's own process
+# status is SIGKILL's when tearing it down takes long on a busy machine.
+exit_code_tool=$6
 
 fail() {
     echo "scr_test.sh $case_name: $*; the screen is in $scratch/failure.png, Wine's log in $scratch" >&2
@@ -79,7 +82,9 @@ wine reg delete 'HKCU\Software\Tessavine' /f >/dev/null 2>&1
 start() {
     run=$((run + 1))
     log="$scratch/wine-$run.log"
-    WINEDEBUG=+timestamp,+wgl,+msgbox wine "$screensaver" "$@" >"$log" 2>&1 &
+    rm -f "$scratch/exit-code"
+    WINEDEBUG=+timestamp,+wgl,+msgbox wine "$exit_code_tool" "$(windows_path "$scratch/exit-code")" \
+        "$(windows_path "$screensaver")" "$@" >"$log" 2>&1 &
     pid=$!
 }
 
@@ -92,9 +97,9 @@ expect_end() {
     started=$(now_ms)
     wait_until 30000 "the screensaver to end ($2)" ended
     wait "$pid"
-    status=$?
+    status=$(cat "$scratch/exit-code" 2>/dev/null || echo none)
     pid=
-    [ "$status" -eq "$1" ] || fail "exit code $status, not $1 ($2)"
+    [ "$status" = "$1" ] || fail "exit code $status, not $1 ($2)"
     note "$2: ended with $status within $(($(now_ms) - started)) ms"
 }
 
