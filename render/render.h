@@ -30,6 +30,14 @@ enum TextureSlot {
 
 // File name of each slot, relative to the working directory, in slot order.
 extern const char* const g_textureFiles[TEX_COUNT];
+
+struct RgbImage;
+// Where InitRenderState gets each slot's image (handed over like
+// LoadImageFile's, released with free). None, the start value, loads the
+// slot's file from the working directory; a shell that carries its textures
+// elsewhere sets its own before InitRenderState.
+using TextureLoader = RgbImage* (*)(int slot);
+extern TextureLoader g_textureLoader;
 extern GLuint g_textures[TEX_COUNT];
 extern GLUquadric* g_quadric;
 
