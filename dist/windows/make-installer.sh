@@ -15,6 +15,10 @@ root=$(cd "$here/../.." && pwd)
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "make-installer.sh: no version in $build/CMakeCache.txt" >&2; exit 1; }
+# makensis reads the script's paths from the script's own folder: every path
+# it is given is absolute.
+mkdir -p "$(dirname "$output")"
+output="$(cd "$(dirname "$output")" && pwd)/$(basename "$output")"
 stage="$(dirname "$output")/installer-stage"
 rm -rf "$stage"
 mkdir -p "$stage"
@@ -31,5 +35,5 @@ for texture in "$build"/textures/*.bmp; do
     printf 'Delete "$INSTDIR\\%s"\n' "$name" >>"$stage/untextures.nsh"
 done
 [ "$(wc -l <"$stage/textures.nsh")" -eq 17 ] || { echo "make-installer.sh: not 17 textures in $build/textures" >&2; exit 1; }
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$(cd "$(dirname "$output")" && pwd)/$(basename "$output")" \
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$output" \
     "$here/tessavine.nsi"
