@@ -20,8 +20,11 @@
 #   - the installed program, started in the shortcut's folder, draws the
 #     textured scene; the installed screensaver, started with /s from
 #     system32, covers the screen with it;
-#   - the silent uninstaller (/S) leaves the prefix as the listing was;
-#   - /S /D=C:\Tessavine installs there, and its uninstaller removes it again.
+#   - the silent uninstaller (/S) keeps the user's settings
+#     (HKCU\Software\Tessavine), which nobody was asked about, and leaves
+#     the prefix as the listing was once they are deleted;
+#   - /S /D=C:\Tessavine installs there, and its uninstaller, through its
+#     pages, removes it again and, answered yes, the settings too.
 #
 # Measured Wine facts it relies on: the installer is 64-bit (this Wine runs
 # no 32-bit program, and wine's exit code would not tell); Wine's menu builder
@@ -258,8 +261,14 @@ after_uninstall() {
 }
 
 # --- silent uninstall --------------------------------------------------------------
+settings_key='HKCU\Software\Tessavine'
+wine reg add "$settings_key" /v ShowIcons /t REG_DWORD /d 0 /f >/dev/null 2>&1 || fail "wine reg add $settings_key"
 wine 'C:\Program Files\Tessavine\uninstall.exe' /S >"$scratch/uninstall.log" 2>&1 || fail "the uninstaller did not start"
 settle "while the uninstaller's copy works"
+# Nobody was asked: the user's settings stay.
+wine reg query "$settings_key" >/dev/null 2>&1 || fail "the silent uninstaller removed the user's settings"
+wine reg delete "$settings_key" /f >/dev/null 2>&1
+settle "after the settings were deleted"
 restart
 after_uninstall "$scratch/after.txt"
 diff "$scratch/before.txt" "$scratch/after.txt" >"$scratch/left.txt" ||
@@ -272,11 +281,36 @@ settle "after the install into C:\\Tessavine"
 [ -f "$drive_c/Tessavine/tessavine.exe" ] || fail "/D=C:\\Tessavine: no tessavine.exe there"
 [ ! -e "$program_folder" ] || fail "/D=C:\\Tessavine: installed into Program Files all the same"
 wine reg query "$uninstall_key" /v InstallLocation 2>/dev/null | grep -q 'C:\\Tessavine' || fail "/D=: InstallLocation"
-wine 'C:\Tessavine\uninstall.exe' /S >"$scratch/uninstall-elsewhere.log" 2>&1 || fail "the uninstaller in C:\\Tessavine did not start"
+# This time with its pages: Uninstall on the first, then yes to removing the
+# settings too, then Close once it is done.
+wine reg add "$settings_key" /v ShowIcons /t REG_DWORD /d 0 /f >/dev/null 2>&1 || fail "wine reg add $settings_key"
+uninstaller_windows() {
+    xdotool search --onlyvisible --name '^Tessavine.*Uninstall' 2>/dev/null
+}
+at_least_uninstaller_windows() {
+    [ "$(uninstaller_windows | wc -l)" -ge "$1" ]
+}
+wine 'C:\Tessavine\uninstall.exe' >"$scratch/uninstall-elsewhere.log" 2>&1 || fail "the uninstaller in C:\\Tessavine did not start"
+wait_until 60000 "the uninstaller's window" at_least_uninstaller_windows 1
+xdotool windowfocus --sync "$(uninstaller_windows | head -n 1)" key Return
+wait_until 60000 "the question whether to remove the settings" at_least_uninstaller_windows 2
+question=$(uninstaller_windows | tail -n 1)
+import -window "$question" "$scratch/question.png"
+xdotool windowfocus --sync "$question" key Return
+settings_gone() {
+    ! wine reg query "$settings_key" >/dev/null 2>&1
+}
+wait_until 60000 "the settings to be removed after yes" settings_gone
+one_uninstaller_window() {
+    [ "$(uninstaller_windows | wc -l)" -eq 1 ]
+}
+wait_until 60000 "the question to go" one_uninstaller_window
+xdotool windowfocus --sync "$(uninstaller_windows | head -n 1)" key Return
 settle "while the uninstaller's copy works"
+note "asked, the uninstaller removed the user's settings too (the question is in $scratch/question.png)"
 restart
 after_uninstall "$scratch/after-elsewhere.txt"
 diff "$scratch/before.txt" "$scratch/after-elsewhere.txt" >"$scratch/left-elsewhere.txt" ||
     fail "the uninstall from C:\\Tessavine left the prefix changed: $(head -20 "$scratch/left-elsewhere.txt")"
-note "/D=C:\\Tessavine installed there, and its uninstaller removed everything"
+note "/D=C:\\Tessavine installed there, and its uninstaller removed everything and the settings"
 echo "installer_test.sh: passed"
