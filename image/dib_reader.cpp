@@ -1,11 +1,12 @@
 // dib_reader.cpp -- reads one bitmap into a packed 24-bit RGB image.
 //
-// A file is mapped whole and decoded as one block of memory, as a block handed
-// in by the caller is: the same checks, the same messages. Its bitmap header (core or info, with or without
-// the 14-byte file header in front) and its colour table are brought into one
-// working form, a 40-byte info header followed by 4-byte colour entries; the
-// platform converts the pixel data into a 24-bit section, and the rows are
-// copied out with red and blue swapped and the row padding dropped.
+// A file is mapped whole and decoded as one block of memory, as a block
+// handed in by the caller is: the same checks, the same messages. Its bitmap
+// header (core or info, with or without the 14-byte file header in front) and
+// its colour table are brought into one working form, a 40-byte info header
+// followed by 4-byte colour entries; the platform converts the pixel data into
+// a 24-bit section, and the rows are copied out with red and blue swapped and
+// the row padding dropped.
 //
 // Every field is read byte by byte, little-endian: the file gives no alignment.
 // Nothing is read before it is known to lie inside the file.

@@ -1,6 +1,6 @@
 // image.h -- the bitmap file reader: one DIB file (or its bytes in memory) in,
-// one packed 24-bit RGB image out. Failures after the file has been found are shown to the user in
-// a box captioned "Error", and the caller gets no image.
+// one packed 24-bit RGB image out. Failures after the file has been found are
+// shown to the user in a box captioned "Error", and the caller gets no image.
 #pragma once
 
 #include <cstddef>

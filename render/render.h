@@ -30,6 +30,8 @@ enum TextureSlot {
 
 // File name of each slot, relative to the working directory, in slot order.
 extern const char* const g_textureFiles[TEX_COUNT];
+extern GLuint g_textures[TEX_COUNT];
+extern GLUquadric* g_quadric;
 
 struct RgbImage;
 // Where InitRenderState gets each slot's image (handed over like
@@ -38,8 +40,6 @@ struct RgbImage;
 // elsewhere sets its own before InitRenderState.
 using TextureLoader = RgbImage* (*)(int slot);
 extern TextureLoader g_textureLoader;
-extern GLuint g_textures[TEX_COUNT];
-extern GLUquadric* g_quadric;
 
 // What the overlay along the top shows: the element icons and the picture of
 // the controls beside them. Both by default; a screensaver, where a key only

@@ -1,5 +1,6 @@
 // process_win32.cpp -- the running program on Windows: its processor time,
-// the data compiled into it, and the requests to end it, which Windows makes to its windows itself.
+// the data compiled into it, and the requests to end it, which Windows makes
+// to its windows itself.
 #include "platform/windows/layer_windows.h"
 
 void PlatformUseDisplay(const char*) {}
