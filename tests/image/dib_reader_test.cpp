@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -47,6 +48,10 @@ const DibEntry BOTH_ENTRIES[] = {DibEntry::FILE, DibEntry::MEMORY};
 
 const char* EntryName(DibEntry entry) {
     return entry == DibEntry::FILE ? "file" : "memory";
+}
+
+void PrintTo(DibEntry entry, std::ostream* out) {
+    *out << EntryName(entry);
 }
 
 class DibReaderTest : public ::testing::Test {
@@ -163,6 +168,11 @@ struct DecodeCase {
     int height;
     std::uint32_t colorsUsed;
 };
+
+// Failure messages name the case.
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Channel levels that 5 bits hold exactly, and what they widen to.
 const std::uint8_t FIVE_BIT_LEVELS[3] = {0, 16, 31};
@@ -421,6 +431,10 @@ struct LongTableCase {
     bool fileHeader;
 };
 
+void PrintTo(const LongTableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const LongTableCase LONG_TABLE_CASES[] = {
     {"bpp8_used257_file", 8, BI_RGB, 257, true},       {"bpp8_used257_bare", 8, BI_RGB, 257, false},
     {"bpp8_used1000_file", 8, BI_RGB, 1000, true},     {"bpp8_used1000_bare", 8, BI_RGB, 1000, false},
@@ -495,6 +509,10 @@ struct RleToTheEndCase {
     std::vector<int> expected;        // 8 x 4 colour indices, data row order; -1 where black
     std::vector<int> expectedClosed;  // the same where only runs a code follows are drawn
 };
+
+void PrintTo(const RleToTheEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr int BLACK = -1;
 
@@ -617,6 +635,10 @@ struct RefusedCase {
     const char* text;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 Bytes Info(std::function<void(DibLayout&)> change, Bytes data = Bytes(64, 0)) {
     DibLayout layout;
     layout.width = 4;
@@ -722,6 +744,10 @@ struct TruncatedCase {
     DecodeCase picture;
 };
 
+void PrintTo(const TruncatedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const TruncatedCase TRUNCATED_CASES[] = {
     {"bpp8_info_file", {"", 8, false, true, 5, 3, 0}},    {"bpp4_core_bare", {"", 4, true, false, 7, 3, 0}},
     {"bpp24_info_bare", {"", 24, false, false, 5, 3, 0}}, {"bpp16_info_file", {"", 16, false, true, 3, 2, 0}},
@@ -783,6 +809,10 @@ struct HugeFileCase {
     const char* text;              // the message shown, or none for an image
     std::vector<DibRgb> expected;  // the image's pixels, bottom row first
 };
+
+void PrintTo(const HugeFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const DibRgb HUGE_PIXELS[4] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
 
