@@ -1,10 +1,12 @@
-// dib_reader.cpp -- reads one bitmap file into a packed 24-bit RGB image.
+// dib_reader.cpp -- reads one bitmap into a packed 24-bit RGB image.
 //
-// The file is mapped whole. Its bitmap header (core or info, with or without
-// the 14-byte file header in front) and its colour table are brought into one
-// working form, a 40-byte info header followed by 4-byte colour entries; the
-// platform converts the pixel data into a 24-bit section, and the rows are
-// copied out with red and blue swapped and the row padding dropped.
+// A file is mapped whole and decoded as one block of memory, as a block
+// handed in by the caller is: the same checks, the same messages. Its bitmap
+// header (core or info, with or without the 14-byte file header in front) and
+// its colour table are brought into one working form, a 40-byte info header
+// followed by 4-byte colour entries; the platform converts the pixel data into
+// a 24-bit section, and the rows are copied out with red and blue swapped and
+// the row padding dropped.
 //
 // Every field is read byte by byte, little-endian: the file gives no alignment.
 // Nothing is read before it is known to lie inside the file.
@@ -49,10 +51,12 @@ constexpr std::size_t MAX_PATH_SHOWN = 229;
 
 // Everything one call holds, so that the clean-up can release exactly what exists.
 struct Decoding {
-    const char* path;
+    const char* path;  // the file's path, or the name that stands for a block
     HANDLE file;
     HANDLE mapping;
-    const BYTE* view;
+    const BYTE* view;   // the file's mapped view, released by the clean-up
+    const BYTE* bytes;  // the block decoded: the view, or the caller's memory
+    std::size_t size;
     BITMAPINFO* working;
     BITMAPINFO* target;
     HDC memoryDc;
@@ -224,9 +228,9 @@ void CopyOut(const BYTE* section, unsigned char* out, LONG width, LONG rows, boo
     }
 }
 
-// Steps 1 to 16; a failure shows its message (the open failures excepted) and
-// returns, leaving the clean-up to the caller.
-void DecodeSteps(Decoding* d) {
+// Steps 1 to 3: the whole file as one read-only block. A failure is told
+// only once everything is released.
+void MapFile(Decoding* d) {
     // 1. Open the file for reading.
     d->file = CreateFileA(d->path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (d->file == INVALID_HANDLE_VALUE) {
@@ -247,7 +251,6 @@ void DecodeSteps(Decoding* d) {
         d->openFailed = true;
         return;
     }
-    const BYTE* view = d->view;
     // The view covers the whole file; no other program can change its size
     // while it is open for reading only.
     LARGE_INTEGER size;
@@ -256,7 +259,15 @@ void DecodeSteps(Decoding* d) {
         d->openFailed = true;
         return;
     }
-    std::size_t fileSize = static_cast<std::size_t>(size.QuadPart);
+    d->bytes = d->view;
+    d->size = static_cast<std::size_t>(size.QuadPart);
+}
+
+// Steps 4 to 16 on the block; a failure shows its message and returns,
+// leaving the clean-up to the caller. Nothing is read outside the block.
+void DecodeBlock(Decoding* d) {
+    const BYTE* view = d->bytes;
+    std::size_t fileSize = d->size;
 
     // 4. "BM" in front marks the file header, which says where the pixel data
     // starts; otherwise the bitmap header starts the file.
@@ -455,6 +466,18 @@ void ShowOpenFailure(const char* path) {
     Fail(text);
 }
 
+// 17 to 19, for both entries: release everything the call made for its own
+// work; without a record the pixel buffer goes too, and an open failure is
+// told only now that the file is released.
+RgbImage* Finish(Decoding* d) {
+    CleanUp(d);
+    if (d->image == nullptr) {
+        std::free(d->pixels);
+        if (d->openFailed) ShowOpenFailure(d->path);
+    }
+    return d->image;
+}
+
 }  // namespace
 
 std::uint16_t DibColorCount(const unsigned char* header) {
@@ -483,21 +506,26 @@ RgbImage* DecodeDibFile(const char* path) {
     Decoding d = {};
     d.path = path;
     d.file = INVALID_HANDLE_VALUE;
+    MapFile(&d);
+    if (!d.openFailed) DecodeBlock(&d);
+    return Finish(&d);
+}
 
-    DecodeSteps(&d);
-
-    // 17. Release everything the call made for its own work.
-    CleanUp(&d);
-
-    // 18. Without a record the pixel buffer goes too; an open failure is told
-    // only now that the file is released.
-    if (d.image == nullptr) {
-        std::free(d.pixels);
-        if (d.openFailed) ShowOpenFailure(path);
+// A block with no bytes is what an empty file maps to: none, so it is told as
+// a block that cannot be opened.
+RgbImage* DecodeDibMemory(const unsigned char* bytes, std::size_t size, const char* name) {
+    if (name == nullptr) return nullptr;
+    Decoding d = {};
+    d.path = name;
+    d.file = INVALID_HANDLE_VALUE;
+    d.bytes = bytes;
+    d.size = size;
+    if (bytes == nullptr || size == 0) {
+        d.openFailed = true;
+    } else {
+        DecodeBlock(&d);
     }
-
-    // 19.
-    return d.image;
+    return Finish(&d);
 }
 
 void DibSetOutputLimit(std::uint64_t bytes) {

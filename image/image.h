@@ -1,8 +1,9 @@
-// image.h -- the bitmap file reader: one DIB file in, one packed 24-bit RGB
-// image out. Failures after the file has been found are shown to the user in
-// a box captioned "Error", and the caller gets no image.
+// image.h -- the bitmap file reader: one DIB file (or its bytes in memory) in,
+// one packed 24-bit RGB image out. Failures after the file has been found are
+// shown to the user in a box captioned "Error", and the caller gets no image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct RgbImage {
@@ -16,5 +17,10 @@ struct RgbImage {
 RgbImage* LoadImageFile(const char* path);
 // Decodes the file at path; none after showing the reason in a box.
 RgbImage* DecodeDibFile(const char* path);
+// Decodes a bitmap file's bytes held in memory, with the same checks, messages
+// and result as the file itself; name stands for the path in the open-failure
+// message, which a null or empty block gets, as an empty file does. Nothing of
+// the block is kept: the caller may release it on return.
+RgbImage* DecodeDibMemory(const unsigned char* bytes, std::size_t size, const char* name);
 // Colour-table entries that follow the bitmap header starting at header.
 std::uint16_t DibColorCount(const unsigned char* header);

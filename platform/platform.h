@@ -21,6 +21,7 @@
 //   Testing...   switches for tests (platform_test.h); never in the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -86,6 +87,14 @@ int LayerMessageBox(HWND owner, const char* text, const char* caption, UINT type
 // screensavers to keep within their processor budget.
 // Linux: CLOCK_PROCESS_CPUTIME_ID. Windows: GetProcessTimes.
 std::uint64_t PlatformProcessorTime();
+
+// The block of data compiled into the program's own file under name (upper
+// case letters and digits), with its size in *size; none (and *size 0) when
+// the program holds no such block. The block lives as long as the program
+// and is read-only.
+// Linux: programs hold no such blocks; always none.
+// Windows: the RCDATA resource of that name in the program's module.
+const unsigned char* PlatformProgramData(const char* name, std::size_t* size);
 
 // From now on MessageBoxA shows nothing and waits for no one: it writes
 // "caption: text" to stderr and returns IDOK at once. Called first thing by

@@ -33,6 +33,14 @@ extern const char* const g_textureFiles[TEX_COUNT];
 extern GLuint g_textures[TEX_COUNT];
 extern GLUquadric* g_quadric;
 
+struct RgbImage;
+// Where InitRenderState gets each slot's image (handed over like
+// LoadImageFile's, released with free). None, the start value, loads the
+// slot's file from the working directory; a shell that carries its textures
+// elsewhere sets its own before InitRenderState.
+using TextureLoader = RgbImage* (*)(int slot);
+extern TextureLoader g_textureLoader;
+
 // What the overlay along the top shows: the element icons and the picture of
 // the controls beside them. Both by default; a screensaver, where a key only
 // ends the show, leaves the controls out and may leave the icons out too.

@@ -14,6 +14,7 @@ const char* const g_textureFiles[TEX_COUNT] = {
 };
 GLuint g_textures[TEX_COUNT];
 GLUquadric* g_quadric;
+TextureLoader g_textureLoader;
 
 // Uploads one decoded image into the slot's texture and releases the image.
 // GL refuses sides that are not powers of two; the slot then simply stays
@@ -46,7 +47,8 @@ void InitRenderState() {
 
     glGenTextures(TEX_COUNT, g_textures);
     for (int slot = 0; slot < TEX_COUNT; slot++) {
-        RgbImage* image = LoadImageFile(g_textureFiles[slot]);
+        RgbImage* image =
+            g_textureLoader != nullptr ? g_textureLoader(slot) : LoadImageFile(g_textureFiles[slot]);
         if (image != nullptr) {
             UploadTexture(slot, image);
         }

@@ -2,11 +2,14 @@
 // shutdown. The scene is
 // set up and driven exactly as in the program; only the window, the frame
 // rate, the overlay and the silence about failures differ.
+#include "image/image.h"
 #include "render/render.h"
 #include "saver/saver.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
 
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +26,31 @@ bool FolderHasTextures(const std::string& folder) {
         }
     }
     return false;
+}
+
+// A slot's texture compiled into the program: its file name without ".bmp",
+// in upper case ("moon.bmp" is MOON).
+const unsigned char* TextureData(int slot, std::size_t* size) {
+    std::string name;
+    for (const char* c = g_textureFiles[slot]; *c != '\0' && *c != '.'; c++) {
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return PlatformProgramData(name.c_str(), size);
+}
+
+// The textures the program carries win over files beside it: tessavine.scr
+// is started from the system folder, where files of these short names may
+// belong to anyone. A damaged one is told as a damaged file is.
+RgbImage* LoadSaverTexture(int slot) {
+    std::size_t size = 0;
+    const unsigned char* data = TextureData(slot, &size);
+    if (data != nullptr) return DecodeDibMemory(data, size, g_textureFiles[slot]);
+    return LoadImageFile(g_textureFiles[slot]);
+}
+
+bool ProgramHoldsTextures() {
+    std::size_t size = 0;
+    return TextureData(TEX_MOON, &size) != nullptr;
 }
 
 int FailStartUp(const char* what) {
@@ -137,7 +165,8 @@ void EnterTextureFolder() {
 int SaverMain(const SaverOptions& options) {
     PlatformMessageBoxesToStderr();
     PlatformUseDisplay(options.display);
-    EnterTextureFolder();
+    g_textureLoader = LoadSaverTexture;
+    if (!ProgramHoldsTextures()) EnterTextureFolder();
 
     PrepareScene();
     g_cycleStep = 0;

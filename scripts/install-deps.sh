@@ -21,10 +21,11 @@ test_packages=("${package_packages[@]}" xvfb xauth googletest libgtest-dev libbe
   xscreensaver xscreensaver-data xscreensaver-gl procps libxdamage-dev)
 animation_packages=("${run_packages[@]}" xvfb xauth webp)
 # The Windows build: MinGW-w64 cross-compiles (the painters it runs are built
-# for this machine, with libpng), zip packs it; its tests run the programs
-# under Wine (64-bit only) on a private Xvfb, drive them with xdotool and
-# photograph them with ImageMagick, and build GoogleTest from Debian's sources.
-windows_packages=(cmake g++ make libpng-dev g++-mingw-w64-x86-64-posix zip)
+# for this machine, with libpng), zip packs it and NSIS makes its installer;
+# its tests run the programs under Wine (64-bit only) on a private Xvfb, drive
+# them with xdotool and photograph them with ImageMagick, and build GoogleTest
+# from Debian's sources.
+windows_packages=(cmake g++ make libpng-dev g++-mingw-w64-x86-64-posix zip nsis)
 windows_test_packages=("${windows_packages[@]}" wine wine64 xvfb xauth xdotool x11-utils imagemagick googletest)
 test_packages+=("${windows_test_packages[@]}")
 # The web page: Debian's emscripten (with its own clang, node and binaryen)

@@ -2,8 +2,9 @@
 # Cross-compiles the Windows program (the windows preset, MinGW-w64) and packs
 # build/windows/tessavine-<version>-win64.zip: tessavine.exe, the screensaver
 # tessavine.scr, the 17 textures beside them, README.txt and the licence,
-# LICENSE.txt, in one folder. Installs what is missing for it (MinGW-w64, zip)
-# first.
+# LICENSE.txt, in one folder; and beside it the installer,
+# build/windows/tessavine-<version>-setup.exe (NSIS, dist/windows/tessavine.nsi).
+# Installs what is missing for them (MinGW-w64, zip, NSIS) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +24,6 @@ cp "$build"/textures/*.bmp "$stage/"
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' dist/windows/README.txt >"$stage/README.txt"
 sed -e 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 (cd "$build/package" && zip -q -X -r "../$name.zip" "$name")
+dist/windows/make-installer.sh "$build" "$build/tessavine-$version-setup.exe"
 echo "$build/$name.zip"
+echo "$build/tessavine-$version-setup.exe"

@@ -101,6 +101,11 @@ void PlatformEndAsRequested() {
     _exit(128 + signal);
 }
 
+const unsigned char* PlatformProgramData(const char*, std::size_t* size) {
+    *size = 0;
+    return nullptr;
+}
+
 std::uint64_t PlatformProcessorTime() {
     timespec used{};
     if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return 0;

@@ -9,11 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -36,6 +41,19 @@ struct Decoded {
     Decoded& operator=(const Decoded&) = delete;
 };
 
+// The reader's two entries: a file by its path, and a file's bytes in memory.
+enum class DibEntry { FILE, MEMORY };
+
+const DibEntry BOTH_ENTRIES[] = {DibEntry::FILE, DibEntry::MEMORY};
+
+const char* EntryName(DibEntry entry) {
+    return entry == DibEntry::FILE ? "file" : "memory";
+}
+
+void PrintTo(DibEntry entry, std::ostream* out) {
+    *out << EntryName(entry);
+}
+
 class DibReaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -57,8 +75,29 @@ class DibReaderTest : public ::testing::Test {
         DibRemoveTree(dir);
     }
 
-    RgbImage* Decode(const Bytes& bytes) {
-        return DecodeDibFile(DibWriteFile(dir, "test.bmp", bytes).c_str());
+    RgbImage* Decode(const Bytes& bytes) { return DecodeAs("test.bmp", bytes); }
+
+    // Writes the bytes to a file of that name and decodes them through the
+    // test's entry. The memory entry gets the file's mapped view, which ends
+    // where the file does, so that a read past its end faults as it would in
+    // the file entry; an empty file has no view and is passed as no block.
+    RgbImage* DecodeAs(const std::string& name, const Bytes& bytes) {
+        std::string path = DibWriteFile(dir, name, bytes);
+        if (entry == DibEntry::FILE) return DecodeDibFile(path.c_str());
+        HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            ADD_FAILURE() << "cannot open " << path;
+            return nullptr;
+        }
+        HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        const void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+        RgbImage* image = DecodeDibMemory(static_cast<const unsigned char*>(view),
+                                          view != nullptr ? bytes.size() : 0, path.c_str());
+        if (view != nullptr) UnmapViewOfFile(view);
+        if (mapping != nullptr) CloseHandle(mapping);
+        CloseHandle(file);
+        return image;
     }
 
     // Exactly one box with this text, as the reader shows them.
@@ -74,10 +113,47 @@ class DibReaderTest : public ::testing::Test {
     static void ExpectNoMessage() { EXPECT_TRUE(TestingRecordedMessageBoxes().empty()); }
 
     std::string dir;
+    DibEntry entry = DibEntry::FILE;
     int descriptors = 0;
     int fileObjects = 0;
     int gdiObjects = 0;
 };
+
+// The tests below that decode bytes run through both entries: each table of
+// cases is crossed with the entries, and the single cases take the entry as
+// their parameter.
+template <typename Case>
+class DibCaseTest : public DibReaderTest, public ::testing::WithParamInterface<std::tuple<Case, DibEntry>> {
+  protected:
+    void SetUp() override {
+        DibReaderTest::SetUp();
+        entry = std::get<1>(this->GetParam());
+    }
+    const Case& TestCase() const { return std::get<0>(this->GetParam()); }
+};
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, DibEntry>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + EntryName(std::get<1>(info.param));
+}
+
+template <typename Case, std::size_t N>
+auto WithBothEntries(const Case (&cases)[N]) {
+    return ::testing::Combine(::testing::ValuesIn(cases), ::testing::ValuesIn(BOTH_ENTRIES));
+}
+
+class DibEitherEntry : public DibReaderTest, public ::testing::WithParamInterface<DibEntry> {
+  protected:
+    void SetUp() override {
+        DibReaderTest::SetUp();
+        entry = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, DibEitherEntry, ::testing::ValuesIn(BOTH_ENTRIES),
+                         [](const ::testing::TestParamInfo<DibEntry>& info) {
+                             return EntryName(info.param);
+                         });
 
 // ---------------------------------------------------------------------------
 // Valid files of every layout
@@ -92,6 +168,11 @@ struct DecodeCase {
     int height;
     std::uint32_t colorsUsed;
 };
+
+// Failure messages name the case.
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Channel levels that 5 bits hold exactly, and what they widen to.
 const std::uint8_t FIVE_BIT_LEVELS[3] = {0, 16, 31};
@@ -149,16 +230,16 @@ Picture MakePicture(const DecodeCase& c) {
     return p;
 }
 
-class DibDecodeLayout : public DibReaderTest, public ::testing::WithParamInterface<DecodeCase> {};
+class DibDecodeLayout : public DibCaseTest<DecodeCase> {};
 
 TEST_P(DibDecodeLayout, DeliversEveryPixelBottomRowFirst) {
-    Picture p = MakePicture(GetParam());
+    Picture p = MakePicture(TestCase());
     Decoded decoded(Decode(DibBuild(p.layout, p.data)));
     ASSERT_NE(decoded.image, nullptr);
     ExpectNoMessage();
-    EXPECT_EQ(decoded.image->width, GetParam().width);
-    EXPECT_EQ(decoded.image->height, GetParam().height);
-    EXPECT_EQ(DibPixels(decoded.image->pixels, GetParam().width, GetParam().height), p.expected);
+    EXPECT_EQ(decoded.image->width, TestCase().width);
+    EXPECT_EQ(decoded.image->height, TestCase().height);
+    EXPECT_EQ(DibPixels(decoded.image->pixels, TestCase().width, TestCase().height), p.expected);
 }
 
 const DecodeCase DECODE_CASES[] = {
@@ -191,18 +272,17 @@ const DecodeCase DECODE_CASES[] = {
     {"bpp24_16x16_file", 24, false, true, 16, 16, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DibDecodeLayout, ::testing::ValuesIn(DECODE_CASES),
-                         [](const ::testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layouts, DibDecodeLayout, WithBothEntries(DECODE_CASES), CaseName<DecodeCase>);
 
 // Rows are converted and copied several pixels at a time with the rest one
 // by one: every width up to 48 must come out exact, at every depth.
-TEST_F(DibReaderTest, EveryWidthUpTo48DecodesExactly) {
+TEST_P(DibEitherEntry, EveryWidthUpTo48DecodesExactly) {
     for (int bitCount : {1, 4, 8, 16, 24, 32}) {
         for (int width = 1; width <= 48; width++) {
             Picture p = MakePicture(DecodeCase{"", bitCount, false, true, width, 3, 0});
             // A new file each time: rewriting one costs a flush to disk on some file systems.
             std::string name = std::to_string(bitCount) + "_" + std::to_string(width) + ".bmp";
-            Decoded decoded(DecodeDibFile(DibWriteFile(dir, name, DibBuild(p.layout, p.data)).c_str()));
+            Decoded decoded(DecodeAs(name, DibBuild(p.layout, p.data)));
             ASSERT_NE(decoded.image, nullptr) << bitCount << " bits, width " << width;
             EXPECT_EQ(DibPixels(decoded.image->pixels, width, 3), p.expected)
                 << bitCount << " bits, width " << width;
@@ -215,7 +295,7 @@ TEST_F(DibReaderTest, EveryWidthUpTo48DecodesExactly) {
 // Hand-made files
 // ---------------------------------------------------------------------------
 
-TEST_F(DibReaderTest, OneByOneGivesRedGreenBlue) {
+TEST_P(DibEitherEntry, OneByOneGivesRedGreenBlue) {
     DibLayout layout;
     layout.fileHeader = false;
     Decoded decoded(Decode(DibBuild(layout, {0x10, 0x20, 0x30, 0x00})));
@@ -228,7 +308,7 @@ TEST_F(DibReaderTest, OneByOneGivesRedGreenBlue) {
 }
 
 // Rows of 5 pixels are 16 bytes in the file and 15 in the image.
-TEST_F(DibReaderTest, WidthFiveDropsRowPadding) {
+TEST_P(DibEitherEntry, WidthFiveDropsRowPadding) {
     DibLayout layout;
     layout.width = 5;
     layout.height = 2;
@@ -241,7 +321,7 @@ TEST_F(DibReaderTest, WidthFiveDropsRowPadding) {
     for (int i = 0; i < 30; i++) EXPECT_EQ(decoded.image->pixels[i], expected[i]) << "byte " << i;
 }
 
-TEST_F(DibReaderTest, OneBitPixelsTakeTheHighBitFirst) {
+TEST_P(DibEitherEntry, OneBitPixelsTakeTheHighBitFirst) {
     DibLayout layout;
     layout.bitCount = 1;
     layout.width = 8;
@@ -252,7 +332,7 @@ TEST_F(DibReaderTest, OneBitPixelsTakeTheHighBitFirst) {
     EXPECT_EQ(DibPixels(decoded.image->pixels, 8, 1), (std::vector<DibRgb>{b, a, b, b, a, a, a, a}));
 }
 
-TEST_F(DibReaderTest, FourBitPixelsTakeTheHighNibbleFirst) {
+TEST_P(DibEitherEntry, FourBitPixelsTakeTheHighNibbleFirst) {
     DibLayout layout;
     layout.bitCount = 4;
     layout.width = 3;
@@ -264,7 +344,7 @@ TEST_F(DibReaderTest, FourBitPixelsTakeTheHighNibbleFirst) {
 }
 
 // The pixel data is read where the file header says, not behind the header.
-TEST_F(DibReaderTest, PixelDataComesFromTheFileHeaderOffset) {
+TEST_P(DibEitherEntry, PixelDataComesFromTheFileHeaderOffset) {
     DibLayout layout;
     layout.gap = 6;
     Decoded decoded(Decode(DibBuild(layout, {0x01, 0x02, 0x03, 0x00})));
@@ -274,7 +354,7 @@ TEST_F(DibReaderTest, PixelDataComesFromTheFileHeaderOffset) {
 
 // With 20 colours announced, the table ends at entry 19 and the pixel data of
 // a bare file starts right behind it; indices beyond it come out black.
-TEST_F(DibReaderTest, IndicesBeyondTwentyColoursAreBlack) {
+TEST_P(DibEitherEntry, IndicesBeyondTwentyColoursAreBlack) {
     DibLayout layout;
     layout.fileHeader = false;
     layout.bitCount = 8;
@@ -289,7 +369,7 @@ TEST_F(DibReaderTest, IndicesBeyondTwentyColoursAreBlack) {
 
 // A negative height stores the top row first; the image still comes out
 // bottom row first, with a positive height.
-TEST_F(DibReaderTest, TopDownBitmapsAreTurnedOver) {
+TEST_P(DibEitherEntry, TopDownBitmapsAreTurnedOver) {
     for (int bitCount : {8, 24}) {
         Picture bottomUp = MakePicture(DecodeCase{"", bitCount, false, true, 5, 3, 0});
         DibLayout layout = bottomUp.layout;
@@ -312,7 +392,7 @@ TEST_F(DibReaderTest, TopDownBitmapsAreTurnedOver) {
 // Run-length data through the whole reader, with the image size left 0: it is
 // then worked out from the size and cut to what the file holds. Run-length
 // bitmaps are stored bottom row first; a top-down one is refused.
-TEST_F(DibReaderTest, RunLengthFilesDecode) {
+TEST_P(DibEitherEntry, RunLengthFilesDecode) {
     DibLayout layout;
     layout.bitCount = 8;
     layout.compression = BI_RLE8;
@@ -351,6 +431,10 @@ struct LongTableCase {
     bool fileHeader;
 };
 
+void PrintTo(const LongTableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const LongTableCase LONG_TABLE_CASES[] = {
     {"bpp8_used257_file", 8, BI_RGB, 257, true},       {"bpp8_used257_bare", 8, BI_RGB, 257, false},
     {"bpp8_used1000_file", 8, BI_RGB, 1000, true},     {"bpp8_used1000_bare", 8, BI_RGB, 1000, false},
@@ -359,13 +443,13 @@ const LongTableCase LONG_TABLE_CASES[] = {
     {"rle8_used65535_bare", 8, BI_RLE8, 65535, false},
 };
 
-class DibLongTable : public DibReaderTest, public ::testing::WithParamInterface<LongTableCase> {};
+class DibLongTable : public DibCaseTest<LongTableCase> {};
 
 // Every reachable index once, 16 to a row; entries beyond the reachable ones
 // all have a colour that none of those has. A bare file's pixels start behind
 // the whole table.
 TEST_P(DibLongTable, PixelsTakeTheirColoursFromTheFrontOfTheTable) {
-    const LongTableCase& c = GetParam();
+    const LongTableCase& c = TestCase();
     int reachable = 1 << c.bitCount;
     DibLayout layout;
     layout.fileHeader = c.fileHeader;
@@ -403,8 +487,7 @@ TEST_P(DibLongTable, PixelsTakeTheirColoursFromTheFrontOfTheTable) {
               std::vector<DibRgb>(layout.table.begin(), layout.table.begin() + reachable));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DibLongTable, ::testing::ValuesIn(LONG_TABLE_CASES),
-                         [](const ::testing::TestParamInfo<LongTableCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, DibLongTable, WithBothEntries(LONG_TABLE_CASES), CaseName<LongTableCase>);
 
 // ---------------------------------------------------------------------------
 // Run-length data that runs to the end of the file
@@ -426,6 +509,10 @@ struct RleToTheEndCase {
     std::vector<int> expected;        // 8 x 4 colour indices, data row order; -1 where black
     std::vector<int> expectedClosed;  // the same where only runs a code follows are drawn
 };
+
+void PrintTo(const RleToTheEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr int BLACK = -1;
 
@@ -455,10 +542,10 @@ const RleToTheEndCase RLE_TO_THE_END_CASES[] = {
     {"rle4_delta_cut_by_the_end", true, {0x02, 0x56, 0x00, 0x02, 0x03}, {5, 6}, {5, 6}},
 };
 
-class DibRleToTheEnd : public DibReaderTest, public ::testing::WithParamInterface<RleToTheEndCase> {};
+class DibRleToTheEnd : public DibCaseTest<RleToTheEndCase> {};
 
 TEST_P(DibRleToTheEnd, ReadsNoFurtherThanTheLastByte) {
-    const RleToTheEndCase& c = GetParam();
+    const RleToTheEndCase& c = TestCase();
     DibLayout layout;
     layout.width = 8;
     layout.height = 4;  // 32 or 16 bytes of worked-out image size: more than the data
@@ -482,10 +569,8 @@ TEST_P(DibRleToTheEnd, ReadsNoFurtherThanTheLastByte) {
     EXPECT_EQ(DibPixels(decoded.image->pixels, 8, 4), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DibRleToTheEnd, ::testing::ValuesIn(RLE_TO_THE_END_CASES),
-                         [](const ::testing::TestParamInfo<RleToTheEndCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, DibRleToTheEnd, WithBothEntries(RLE_TO_THE_END_CASES),
+                         CaseName<RleToTheEndCase>);
 
 // Each decode makes a memory device context and a section and releases them
 // again. One left behind per decode would use up the objects a process may
@@ -502,7 +587,7 @@ TEST_F(DibReaderTest, DecodingAgainAndAgainKeepsNothing) {
     ExpectNoMessage();
 }
 
-TEST_F(DibReaderTest, WidestSideIsAccepted) {
+TEST_P(DibEitherEntry, WidestSideIsAccepted) {
     DibLayout layout;
     layout.width = 16384;
     layout.bitCount = 24;
@@ -516,7 +601,7 @@ TEST_F(DibReaderTest, WidestSideIsAccepted) {
 // The output limit that the fuzzer lowers: a picture of exactly the limit is
 // decoded, one row more is refused as too large, and 0 brings back the usual
 // limit.
-TEST_F(DibReaderTest, OutputLimitCanBeLowered) {
+TEST_P(DibEitherEntry, OutputLimitCanBeLowered) {
     struct Restore {
         ~Restore() { DibSetOutputLimit(0); }
     } restore;
@@ -549,6 +634,10 @@ struct RefusedCase {
     std::function<Bytes()> build;
     const char* text;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 Bytes Info(std::function<void(DibLayout&)> change, Bytes data = Bytes(64, 0)) {
     DibLayout layout;
@@ -637,16 +726,15 @@ const RefusedCase REFUSED_CASES[] = {
      TEXT_CONVERSION},
 };
 
-class DibRefused : public DibReaderTest, public ::testing::WithParamInterface<RefusedCase> {};
+class DibRefused : public DibCaseTest<RefusedCase> {};
 
 TEST_P(DibRefused, ShowsOneMessageAndGivesNoImage) {
-    Decoded decoded(Decode(GetParam().build()));
+    Decoded decoded(Decode(TestCase().build()));
     EXPECT_EQ(decoded.image, nullptr);
-    ExpectOneMessage(GetParam().text);
+    ExpectOneMessage(TestCase().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DibRefused, ::testing::ValuesIn(REFUSED_CASES),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, DibRefused, WithBothEntries(REFUSED_CASES), CaseName<RefusedCase>);
 
 // Every proper prefix of a valid file is refused: within the headers and the
 // colour table as an unknown format, within the pixel data as a conversion
@@ -656,16 +744,20 @@ struct TruncatedCase {
     DecodeCase picture;
 };
 
+void PrintTo(const TruncatedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const TruncatedCase TRUNCATED_CASES[] = {
     {"bpp8_info_file", {"", 8, false, true, 5, 3, 0}},    {"bpp4_core_bare", {"", 4, true, false, 7, 3, 0}},
     {"bpp24_info_bare", {"", 24, false, false, 5, 3, 0}}, {"bpp16_info_file", {"", 16, false, true, 3, 2, 0}},
     {"bpp1_core_file", {"", 1, true, true, 9, 2, 0}},
 };
 
-class DibTruncated : public DibReaderTest, public ::testing::WithParamInterface<TruncatedCase> {};
+class DibTruncated : public DibCaseTest<TruncatedCase> {};
 
 TEST_P(DibTruncated, EveryPrefixIsRefused) {
-    Picture p = MakePicture(GetParam().picture);
+    Picture p = MakePicture(TestCase().picture);
     Bytes whole = DibBuild(p.layout, p.data);
     std::size_t tableEnd = DibTableEnd(p.layout);
     for (std::size_t length = 1; length < whole.size(); length++) {
@@ -683,7 +775,7 @@ TEST_P(DibTruncated, EveryPrefixIsRefused) {
     EXPECT_NE(decoded.image, nullptr);
 }
 
-TEST_F(DibReaderTest, RunLengthDataCutShortOfItsSizeIsRefused) {
+TEST_P(DibEitherEntry, RunLengthDataCutShortOfItsSizeIsRefused) {
     DibLayout layout;
     layout.bitCount = 8;
     layout.compression = BI_RLE8;
@@ -702,8 +794,7 @@ TEST_F(DibReaderTest, RunLengthDataCutShortOfItsSizeIsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DibTruncated, ::testing::ValuesIn(TRUNCATED_CASES),
-                         [](const ::testing::TestParamInfo<TruncatedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, DibTruncated, WithBothEntries(TRUNCATED_CASES), CaseName<TruncatedCase>);
 
 // ---------------------------------------------------------------------------
 // Huge files
@@ -718,6 +809,10 @@ struct HugeFileCase {
     const char* text;              // the message shown, or none for an image
     std::vector<DibRgb> expected;  // the image's pixels, bottom row first
 };
+
+void PrintTo(const HugeFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const DibRgb HUGE_PIXELS[4] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
 
@@ -815,6 +910,44 @@ TEST_F(DibReaderTest, EmptyFileCannotBeMapped) {
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.type, MB_OK);
     }
+}
+
+// A block with no bytes is told as an empty file is, under the name given
+// for it; without a name nothing is decoded or told, as without a path.
+TEST_F(DibReaderTest, EmptyBlockIsToldLikeAnEmptyFile) {
+    const unsigned char byte = 'B';
+    Decoded none(DecodeDibMemory(nullptr, 0, "moon.bmp"));
+    Decoded empty(DecodeDibMemory(&byte, 0, "moon.bmp"));
+    Decoded nullBlock(DecodeDibMemory(nullptr, 40, "moon.bmp"));
+    EXPECT_EQ(none.image, nullptr);
+    EXPECT_EQ(empty.image, nullptr);
+    EXPECT_EQ(nullBlock.image, nullptr);
+    const std::vector<RecordedMessageBox>& boxes = TestingRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const RecordedMessageBox& box : boxes) {
+        EXPECT_EQ(box.text, "Failed to open DIB file moon.bmp.\n");
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.type, MB_OK);
+    }
+    TestingClearRecordedMessageBoxes();
+    Decoded unnamed(DecodeDibMemory(&byte, 1, nullptr));
+    EXPECT_EQ(unnamed.image, nullptr);
+    ExpectNoMessage();
+}
+
+// A block on the heap, released as soon as the call returns: the image is
+// the reader's own copy.
+TEST_F(DibReaderTest, BlockIsNotKept) {
+    DibLayout layout;
+    layout.width = 2;
+    auto block = std::make_unique<Bytes>(DibBuild(layout, {1, 2, 3, 4, 5, 6, 0, 0}));
+    Decoded decoded(DecodeDibMemory(block->data(), block->size(), "block"));
+    std::fill(block->begin(), block->end(), 0xEE);
+    block.reset();
+    ASSERT_NE(decoded.image, nullptr);
+    ExpectNoMessage();
+    EXPECT_EQ(DibPixels(decoded.image->pixels, 2, 1),
+              (std::vector<DibRgb>{DibRgb{3, 2, 1}, DibRgb{6, 5, 4}}));
 }
 
 TEST_F(DibReaderTest, MissingFileIsSilentWhenLoading) {

@@ -4,10 +4,10 @@
 # on a display of its own (without a window manager) with the build's Wine
 # prefix; every wait polls for what it waits for, within a time limit.
 #
-#   scr_test.sh CASE SCREENSAVER HOST TEXTURES SCRATCH
+#   scr_test.sh CASE SCREENSAVER HOST TEXTURES SCRATCH [DAMAGED]
 #
 # The screensaver is copied with the textures into a folder of its own and
-# started from another, empty one: it must find them beside itself. HOST is
+# started from another, empty one. HOST is
 # scr_host.exe, which makes the window a preview or the settings are started
 # for. Frames are counted in Wine's log of buffer swaps (WINEDEBUG=+wgl), with
 # their times (+timestamp). CASE is one of
@@ -31,8 +31,14 @@
 #              1000000 the icons are gone, the frame rate is written in the
 #              lower left corner, and frames come a second apart (the mean
 #              of 4 intervals)
-#   bare       /s with no textures beside the screensaver: the scene is
-#              drawn untextured (the ground plain white), as stderr says
+#   alone      /s with the screensaver alone in an empty folder, no bitmap
+#              anywhere near it: it draws the textured scene from the
+#              textures it carries, and says nothing on stderr
+#   damaged    the textures it carries win over files beside it: with a
+#              damaged moon.bmp beside it, the scene is textured and nothing
+#              is said; the screensaver built with that damaged moon inside
+#              (DAMAGED) tells "Error: Unknown DIB file format." on stderr, as
+#              the program's box does for the file, and draws the scene on
 #   arguments  every form of argument Windows passes (either case, '/' or
 #              '-', the handle after a space or a colon) does what it asks;
 #              a bad one brings a box "Tessavine" naming the valid ones and
@@ -43,9 +49,10 @@ screensaver_built=$2
 host=$3
 textures=$4
 scratch=$5
+damaged=$6
 # The exit code as Windows gives it (exit_code.cpp): Wine's own process
 # status is SIGKILL's when tearing it down takes long on a busy machine.
-exit_code_tool=$6
+exit_code_tool=$7
 
 fail() {
     echo "scr_test.sh $case_name: $*; the screen is in $scratch/failure.png, Wine's log in $scratch" >&2
@@ -172,6 +179,8 @@ expect_screen_saver() {
 # left one, in pure white.
 icon_row=$((screen_w * 45 / 100))x$((screen_h / 12))+$((screen_w / 32))+$((screen_h / 32))
 readout_corner=$((screen_w * 3 / 16))x$((screen_h / 12))+0+$((screen_h * 11 / 12))
+# The inside of the moon's square, at the right of the icon row.
+moon_area=$((screen_w * 22 / 100))x$((screen_h * 2 / 10))+$((screen_w * 53 / 100))+$((screen_h * 4 / 100))
 
 case "$case_name" in
 preview)
@@ -286,23 +295,47 @@ stored)
     [ "$plain" -eq 0 ] || fail "at the defaults there is pure white in the lower left corner"
     [ "$readout" -gt 2 ] || fail "ShowFrameRate 1: no read-out in the lower left corner"
     ;;
-bare)
-    mkdir -p "$scratch/bare"
-    cp "$screensaver_built" "$scratch/bare/tessavine.scr"
-    screensaver="$scratch/bare/tessavine.scr"
+alone)
+    mkdir -p "$scratch/alone"
+    cp "$screensaver_built" "$scratch/alone/tessavine.scr"
+    screensaver="$scratch/alone/tessavine.scr"
+    [ "$(ls "$scratch/alone")" = tessavine.scr ] || fail "the folder holds more than the screensaver"
+    xdotool mousemove 100 100
     start /s
-    wait_until 60000 "a window \"Tessavine\" covering the screen ($screen_size)" covers_screen
-    untextured() {
-        ended && fail "the screensaver ended before it showed the scene"
-        import -window root "$scratch/bare.png"
-        white=$(share "$scratch/bare.png" "$((screen_w / 2))x$((screen_h / 11))+$((screen_w / 4))+$((screen_h * 9 / 10))" \
-            'r + g + b > 2.95')
-        [ "$white" -gt 950 ]
-    }
-    wait_until 60000 "the untextured scene (the ground plain white)" untextured
+    expect_screen_saver alone.png
     xdotool windowfocus --sync "$screen_window" key x
     expect_end 0 "a key"
-    grep -q 'drawing untextured' "$log" || fail "no word on stderr of the missing textures"
+    ! grep -q 'untextured\|^Error' "$log" || fail "stderr: $(grep 'untextured\|^Error' "$log")"
+    ;;
+damaged)
+    [ -n "$damaged" ] || fail "no screensaver with a damaged moon given"
+    # A bitmap header of 108 bytes, which the reader does not know.
+    printf 'BM\000\000\000\000\000\000\000\000\172\000\000\000\154\000\000\000' >"$scratch/saver/moon.bmp"
+    head -c 200 /dev/zero >>"$scratch/saver/moon.bmp"
+    xdotool mousemove 100 100
+    start /s
+    expect_screen_saver beside.png
+    xdotool windowfocus --sync "$screen_window" key x
+    expect_end 0 "a key"
+    ! grep -q '^Error' "$log" || fail "the damaged file beside it was read: $(grep '^Error' "$log")"
+    moon_white=$(share "$scratch/beside.png" "$moon_area" 'r + g + b > 2.95')
+    [ "$moon_white" -lt 500 ] || fail "the moon is plain white ($moon_white of 1000): not textured"
+    note "a damaged moon.bmp beside the screensaver is not read"
+
+    mkdir -p "$scratch/damaged"
+    cp "$damaged" "$scratch/damaged/tessavine.scr"
+    screensaver="$scratch/damaged/tessavine.scr"
+    start /s
+    wait_until 60000 "a window \"Tessavine\" covering the screen ($screen_size)" covers_screen
+    wait_until 60000 "the rest of the scene textured" night_scene damaged.png
+    xdotool windowfocus --sync "$screen_window" key x
+    expect_end 0 "a key"
+    errors=$(grep '^Error' "$log" | tr -d '\r')
+    [ "$errors" = "Error: Unknown DIB file format." ] || fail "stderr said: '$errors'"
+    note "the damaged moon inside: $errors"
+    # The moon's slot alone is left without its image: a plain white square.
+    moon_white=$(share "$scratch/damaged.png" "$moon_area" 'r + g + b > 2.95')
+    [ "$moon_white" -gt 950 ] || fail "the moon is not plain white ($moon_white of 1000)"
     ;;
 arguments)
     for form in /s -S; do
