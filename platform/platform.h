@@ -8,11 +8,15 @@
 //             redirected to the layer in the block below (platform/windows/).
 //   elsewhere: win32_subset.h declares the subset with the behaviour the
 //             program relies on; a back-end implements it (platform/linux/:
-//             SDL2, Xlib and GLX, POSIX).
+//             SDL2, Xlib and GLX, POSIX; platform/web/: emscripten's HTML5
+//             calls and our own OpenGL 1.1 over WebGL), with the file
+//             mapping and bitmap conversion they share beside this file.
 //
 // Names say who may call what:
 //   Platform...  called by the program: the calls below, declared once here
-//                and implemented by every back-end.
+//                and implemented by every back-end that builds the
+//                programs calling them (the web page has no screensaver,
+//                and so only PlatformMessageBoxesToStderr).
 //   Layer...     the window layer's own, called only among its files: each
 //                back-end's internal header (platform/linux/layer_linux.h,
 //                platform/windows/layer_windows.h), the shared timer grid
